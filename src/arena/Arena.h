@@ -1,0 +1,90 @@
+// The two arena windows: one arena state and one ArenaTick, with what differs between them in a small table.
+#pragma once
+
+#include "ui/Form.h"
+
+#include <QString>
+#include <cstdint>
+#include <deque>
+
+namespace arena {
+
+enum class ArenaKind { TwoPlayer, Practice };
+
+// What sets the two arenas apart.
+struct ArenaRules
+{
+    ArenaKind kind;
+    QString caption;
+    float clientWidth;
+    float clientHeight;
+    float p2Left;
+    float p2Top;
+    float holeLeft;
+    float holeTop;
+    float keyStep; // twips a paddle moves per key release
+};
+
+class ArenaForm : public ui::Form
+{
+public:
+    // Key codes the arenas answer to.
+    static constexpr int keyA = 65;
+    static constexpr int keyZ = 90;
+    static constexpr int keyUp = 38;
+    static constexpr int keyDown = 40;
+
+    ArenaKind kind() const { return m_rules.kind; }
+
+    void Form_Load() override;
+    void Form_KeyUp(int KeyCode, int Shift) override;
+    void Timer1_Timer();
+    // One step of the game: exits, walls, move, paddles, black hole, paddle limits; every step runs in this order.
+    void ArenaTick();
+
+    // The arena state.
+    std::int16_t livesP1 = 0;
+    std::int16_t livesP2 = 0; // the two-player arena only
+    QString ballDir;
+    std::int16_t ballSpeedX = 0;
+    std::int16_t ballSpeedY = 0;
+
+    // Listed front to back as the two-player arena draws them; the practice arena puts imgP2 in front.
+    std::deque<ui::Image> imgStars;
+    ui::Image imgBlackHole;
+    ui::Image imgBall;
+    ui::Image imgP2;
+    ui::Image imgP1;
+    std::deque<ui::Image> Image1;
+    ui::Timer Timer1;
+
+protected:
+    ArenaForm(ui::Program &program, const ArenaRules &rules);
+
+private:
+    void applyLeftExit();
+    void applyRightSide();
+    // A life lost on one side, or the battle's end when it was the last one.
+    void applyExit(std::int16_t &lives, const QString &lostLife, const QString &ending, void (ArenaForm::*showWinner)());
+    void showTorvakWins();
+    void showMelzinWins();
+    void noWinnerWindow() {}
+
+    ArenaRules m_rules;
+};
+
+// The two-player arena: Torvak on the left (A, Z) against Melzin on the right (Up, Down).
+class Form1 : public ArenaForm
+{
+public:
+    explicit Form1(ui::Program &program);
+};
+
+// The practice arena: Torvak alone against a wall on the right.
+class Form3 : public ArenaForm
+{
+public:
+    explicit Form3(ui::Program &program);
+};
+
+} // namespace arena

@@ -1,0 +1,35 @@
+// Wires the real services and opens the first window.
+#include "arena/Arena.h"
+#include "assets/Pictures.h"
+#include "ui/Files.h"
+#include "ui/Program.h"
+#include "ui/Random.h"
+#include "ui/qt/QtRuntime.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <random>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zandrel"));
+    QApplication::setQuitOnLastWindowClosed(false); // the program object decides when the game ends
+    const QIcon icon = assets::windowIcon();
+    QApplication::setWindowIcon(icon);
+
+    ui::QtScheduler scheduler;
+    ui::QtMessageBox messageBox(icon);
+    ui::FilePictureLoader pictures;
+    ui::MixingRandom random(std::random_device{}() * 0x100000001ull ^ std::random_device{}());
+    ui::SystemTimeOfDay timeOfDay;
+    ui::QtShell shell;
+    ui::QtViewFactory views(icon);
+    ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, shell, &views,
+                         QLocale::system().decimalPoint()});
+
+    auto &arena = program.form<arena::Form1>();
+    arena.Show();
+    arena.Timer1.setInterval(20);
+    return app.exec();
+}

@@ -1,0 +1,159 @@
+// The controls of a window.
+#include "Controls.h"
+
+#include "Form.h"
+
+namespace ui {
+
+Control::Control(Form &form, Kind kind, QString name, RectTwips rect)
+    : m_form(form), m_kind(kind), m_name(std::move(name)), m_rect(rect)
+{
+}
+
+void Control::setLeft(float left)
+{
+    if (left == m_rect.left)
+        return;
+    const RectTwips before = m_rect;
+    m_rect.left = left;
+    changed(before);
+}
+
+void Control::setTop(float top)
+{
+    if (top == m_rect.top)
+        return;
+    const RectTwips before = m_rect;
+    m_rect.top = top;
+    changed(before);
+}
+
+void Control::setVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    changed();
+}
+
+void Control::setSize(float width, float height)
+{
+    const RectTwips before = m_rect;
+    m_rect.width = width;
+    m_rect.height = height;
+    changed(before);
+}
+
+void Control::changed(const RectTwips &before)
+{
+    m_form.controlChanged(*this, before);
+}
+
+Image::Image(Form &form, QString name, float left, float top, Picture picture, bool stretch, float width,
+             float height)
+    : Control(form, Kind::Image, std::move(name),
+              {left, top, width >= 0 ? width : picture.widthTwips(), height >= 0 ? height : picture.heightTwips()}),
+      m_picture(std::move(picture)), m_stretch(stretch)
+{
+}
+
+void Image::setPicture(const Picture &picture)
+{
+    if (picture.isNull())
+        return;
+    m_picture = picture;
+    if (m_stretch)
+        changed();
+    else
+        setSize(picture.widthTwips(), picture.heightTwips());
+}
+
+Shape::Shape(Form &form, QString name, RectTwips rect, Look look, bool visible)
+    : Control(form, Kind::Shape, std::move(name), rect), m_look(look)
+{
+    if (!visible)
+        setVisible(false);
+}
+
+Label::Label(Form &form, QString name, RectTwips rect, QString caption, Look look, bool visible, bool enabled)
+    : Control(form, Kind::Label, std::move(name), rect), m_caption(std::move(caption)), m_look(std::move(look)),
+      m_enabled(enabled)
+{
+    if (!visible)
+        setVisible(false);
+}
+
+void Label::setCaption(const QString &caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    changed();
+}
+
+void Label::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    changed();
+}
+
+TextBox::TextBox(Form &form, QString name, RectTwips rect, int tabIndex)
+    : Control(form, Kind::TextBox, std::move(name), rect)
+{
+    setTabIndex(tabIndex);
+}
+
+void TextBox::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    form().widgetChanged(*this);
+    if (Change)
+        Change();
+}
+
+CommandButton::CommandButton(Form &form, QString name, RectTwips rect, QString caption, Look look, int tabIndex)
+    : Control(form, Kind::CommandButton, std::move(name), rect), m_caption(std::move(caption)),
+      m_look(std::move(look))
+{
+    setTabIndex(tabIndex);
+}
+
+Frame::Frame(Form &form, QString name, RectTwips rect, QString caption, QColor foreColor, int tabIndex)
+    : Control(form, Kind::Frame, std::move(name), rect), m_caption(std::move(caption)), m_foreColor(foreColor)
+{
+    setTabIndex(tabIndex);
+}
+
+OptionButton::OptionButton(Form &form, QString name, Frame &frame, RectTwips rect, QString caption,
+                           QColor foreColor, int tabIndex)
+    : Control(form, Kind::OptionButton, std::move(name), rect), m_caption(std::move(caption)),
+      m_foreColor(foreColor)
+{
+    setContainer(&frame);
+    setTabIndex(tabIndex);
+}
+
+void OptionButton::setValue(bool value)
+{
+    if (value == m_value)
+        return;
+    if (value) {
+        for (Control *other : form().widgets()) {
+            if (other != this && other->kind() == Kind::OptionButton && other->container() == container()) {
+                auto *option = static_cast<OptionButton *>(other);
+                if (option->m_value) {
+                    option->m_value = false;
+                    form().widgetChanged(*option);
+                }
+            }
+        }
+    }
+    m_value = value;
+    form().widgetChanged(*this);
+}
+
+} // namespace ui

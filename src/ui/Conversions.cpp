@@ -1,0 +1,147 @@
+// Number conversions of the game.
+#include "Conversions.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace ui {
+
+namespace {
+
+template <typename Int>
+Int roundHalfEvenInto(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::nearbyint(value); // the default rounding mode rounds ties to even
+    if (rounded <= double(std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
+    if (rounded >= double(std::numeric_limits<Int>::max()))
+        return std::numeric_limits<Int>::max();
+    return static_cast<Int>(rounded);
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+} // namespace
+
+std::int32_t toInt32(double value)
+{
+    return roundHalfEvenInto<std::int32_t>(value);
+}
+
+std::int16_t toInt16(double value)
+{
+    return roundHalfEvenInto<std::int16_t>(value);
+}
+
+double rtcR8ValFromBstr(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && isBlank(text[i]))
+        ++i;
+
+    std::string number;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        number += char(text[i++].unicode());
+
+    bool digits = false;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+        number += char(text[i++].unicode());
+        digits = true;
+    }
+    if (i < n && text[i] == u'.') {
+        number += '.';
+        ++i;
+        while (i < n && text[i].unicode() < 128 && text[i].isDigit()) {
+            number += char(text[i++].unicode());
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0.0;
+
+    if (i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
+        std::string exponent = "e";
+        qsizetype j = i + 1;
+        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+            exponent += char(text[j++].unicode());
+        bool expDigits = false;
+        while (j < n && text[j].unicode() < 128 && text[j].isDigit()) {
+            exponent += char(text[j++].unicode());
+            expDigits = true;
+        }
+        if (expDigits)
+            number += exponent;
+    }
+    // strtod saturates to infinity (or underflows to 0) on its own; it never fails on this well-formed text.
+    return std::strtod(number.c_str(), nullptr);
+}
+
+QString defaultTextForm(double value, const QString &decimalSeparator)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (value == 0.0)
+        return QStringLiteral("0");
+
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14E", value);
+    // buffer is d.ddddddddddddddE±xx: 15 significant digits and the decimal exponent.
+    std::string text(buffer);
+    const auto ePos = text.find('E');
+    const int exponent = std::atoi(text.c_str() + ePos + 1);
+    std::string mantissa = text.substr(0, ePos);
+    const bool negative = mantissa[0] == '-';
+    if (negative)
+        mantissa.erase(0, 1);
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.')
+            digits += c;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    std::string out;
+    const std::string sep = decimalSeparator.toStdString();
+    if (exponent >= 15 || exponent < -4) {
+        out = digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += sep + digits.substr(1);
+        char exp[16];
+        std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        out += exp;
+    } else if (exponent < 0) {
+        out = "0" + sep + std::string(size_t(-exponent - 1), '0') + digits;
+    } else if (size_t(exponent) + 1 >= digits.size()) {
+        out = digits + std::string(size_t(exponent) + 1 - digits.size(), '0');
+    } else {
+        out = digits.substr(0, size_t(exponent) + 1) + sep + digits.substr(size_t(exponent) + 1);
+    }
+    if (negative)
+        out.insert(0, "-");
+    return QString::fromStdString(out);
+}
+
+std::int32_t floorToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double floored = std::floor(value);
+    if (floored <= double(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (floored >= double(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(floored);
+}
+
+} // namespace ui

@@ -1,0 +1,100 @@
+// A window of the game: its design values, its controls as plain data and one member function per event.
+#pragma once
+
+#include "Controls.h"
+#include "Services.h"
+#include "Timer.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+class Program;
+
+struct FormDesign
+{
+    QString caption;
+    float clientWidth = 0;  // twips
+    float clientHeight = 0; // twips
+    QColor backColor = Qt::black;
+};
+
+class Form
+{
+public:
+    // The outer size of a window is its client size plus the border and title bar.
+    static constexpr float extraWidth = 90;
+    static constexpr float extraHeight = 375;
+
+    Form(Program &program, FormDesign design);
+    virtual ~Form();
+    Form(const Form &) = delete;
+    Form &operator=(const Form &) = delete;
+
+    virtual void Form_Load() {}
+    virtual void Form_KeyUp(int KeyCode, int Shift) { (void)KeyCode, (void)Shift; }
+    virtual void Form_Unload(int &Cancel) { (void)Cancel; }
+
+    const QString &Caption() const { return m_design.caption; }
+    float Width() const { return m_design.clientWidth + extraWidth; }
+    float Height() const { return m_design.clientHeight + extraHeight; }
+    float clientWidth() const { return m_design.clientWidth; }
+    float clientHeight() const { return m_design.clientHeight; }
+    QColor backColor() const { return m_design.backColor; }
+
+    bool Visible() const { return m_visible; }
+    bool Enabled() const { return m_enabled; }
+    void setVisible(bool visible);
+    void setEnabled(bool enabled);
+    // Shows the window, modeless; it never changes Enabled.
+    void Show();
+
+    Program &program() const { return m_program; }
+    const Runtime &runtime() const;
+
+    // Drawn controls (pictures, shapes, labels) front to back, and widgets (buttons, text box, frame, options).
+    const std::vector<Control *> &stacking() const { return m_stacking; }
+    const std::vector<Control *> &widgets() const { return m_widgets; }
+    const std::vector<Timer *> &timers() const { return m_timers; }
+    // The control that takes the focus when the window opens: the lowest TabIndex that can take it.
+    Control *firstFocus() const;
+
+    FormView *view() const { return m_view.get(); }
+    bool isLoaded() const { return m_loaded; }
+
+    // Called by controls when something visible changed.
+    void controlChanged(Control &control, const RectTwips &before);
+    void widgetChanged(Control &control);
+
+protected:
+    // The services of the runtime, as the game's code calls them.
+    void rtcMsgBox(const QString &prompt);
+    Picture LoadPicture(const QString &fileName);
+    void rtcRandomize(double seed);
+    float rtcRandomNext();
+    double rtcGetTimer();
+    void End();
+
+    // Set once by the window's constructor, from its design tables.
+    void setStacking(std::vector<Control *> frontToBack) { m_stacking = std::move(frontToBack); }
+    void setWidgets(std::vector<Control *> frontToBack) { m_widgets = std::move(frontToBack); }
+    void addTimer(Timer &timer) { m_timers.push_back(&timer); }
+
+private:
+    friend class Program;
+
+    Program &m_program;
+    FormDesign m_design;
+    bool m_visible = false;
+    bool m_enabled = true;
+    bool m_loaded = false;
+    int m_busy = 0; // handlers of this window now running
+    std::vector<Control *> m_stacking;
+    std::vector<Control *> m_widgets;
+    std::vector<Timer *> m_timers;
+    std::unique_ptr<FormView> m_view;
+};
+
+} // namespace ui

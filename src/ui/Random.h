@@ -1,0 +1,22 @@
+// The game's pseudo-random generator: splitmix64 steps, with a reseed that mixes its value into the state.
+#pragma once
+
+#include "Services.h"
+
+#include <cstdint>
+
+namespace ui {
+
+class MixingRandom : public RandomSource
+{
+public:
+    explicit MixingRandom(std::uint64_t state) : m_state(state) {}
+    void randomize(double seed) override;
+    float next() override;
+
+private:
+    std::uint64_t step();
+    std::uint64_t m_state;
+};
+
+} // namespace ui

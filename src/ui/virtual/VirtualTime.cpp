@@ -1,0 +1,94 @@
+// The virtual-time side of the runtime.
+#include "VirtualTime.h"
+
+#include "ui/Timer.h"
+
+#include <algorithm>
+
+namespace ui {
+
+void VirtualScheduler::arm(Timer &timer, Nanos deadline)
+{
+    m_armed[&timer] = {deadline, m_order++};
+}
+
+void VirtualScheduler::disarm(Timer &timer)
+{
+    m_armed.erase(&timer);
+}
+
+Timer *VirtualScheduler::nextDue(Nanos limit) const
+{
+    Timer *best = nullptr;
+    Entry bestEntry{};
+    for (const auto &[timer, entry] : m_armed) {
+        if (entry.deadline > limit || timer->isRunning())
+            continue;
+        if (!best || entry.deadline < bestEntry.deadline
+            || (entry.deadline == bestEntry.deadline && entry.order < bestEntry.order)) {
+            best = timer;
+            bestEntry = entry;
+        }
+    }
+    return best;
+}
+
+bool VirtualScheduler::step(Nanos limit)
+{
+    Timer *timer = nextDue(limit);
+    if (!timer)
+        return false;
+    m_now = std::max(m_now, m_armed[timer].deadline);
+    m_armed.erase(timer);
+    timer->fire();
+    return true;
+}
+
+void VirtualScheduler::advanceTo(Nanos when)
+{
+    while (step(when)) {
+    }
+    m_now = std::max(m_now, when);
+}
+
+Nanos VirtualScheduler::nextDeadline() const
+{
+    Nanos best = -1;
+    for (const auto &[timer, entry] : m_armed)
+        if (best < 0 || entry.deadline < best)
+            best = entry.deadline;
+    return best;
+}
+
+void RecordingMessageBox::show(const QString &prompt)
+{
+    m_shown.push_back({prompt, m_scheduler.now()});
+    ++m_open;
+    if (m_whileOpen) {
+        auto hook = std::move(m_whileOpen);
+        m_whileOpen = nullptr;
+        hook(prompt);
+    }
+    if (m_openForMs > 0)
+        m_scheduler.advanceMs(m_openForMs);
+    --m_open;
+}
+
+QStringList RecordingMessageBox::prompts() const
+{
+    QStringList list;
+    for (const auto &shown : m_shown)
+        list << shown.prompt;
+    return list;
+}
+
+double FixedTimeOfDay::secondsSinceMidnight()
+{
+    ++m_taken;
+    const double value = m_readings.front();
+    if (m_readings.size() > 1)
+        m_readings.pop_front();
+    return value;
+}
+
+} // namespace ui

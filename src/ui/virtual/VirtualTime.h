@@ -1,0 +1,101 @@
+// The virtual-time side of the runtime: a clock that fires timers in deadline order, and recording doubles.
+#pragma once
+
+#include "ui/Services.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+// Fires timers in deadline order as virtual time advances. Re-entrant: a handler may enable or disable timers or
+// wait in a message box during which the clock advances further; a timer whose handler is still running is not
+// fired again until it returns.
+class VirtualScheduler : public Scheduler
+{
+public:
+    Nanos now() const override { return m_now; }
+    void arm(Timer &timer, Nanos deadline) override;
+    void disarm(Timer &timer) override;
+
+    void advance(Nanos duration) { advanceTo(m_now + duration); }
+    void advanceMs(std::int64_t ms) { advance(ms * 1'000'000); }
+    void advanceTo(Nanos when);
+    // Fires the next due timer if there is one within the limit; returns whether one fired.
+    bool step(Nanos limit);
+    // The deadline of the earliest armed timer, or -1.
+    Nanos nextDeadline() const;
+
+private:
+    struct Entry
+    {
+        Nanos deadline;
+        std::uint64_t order;
+    };
+    Timer *nextDue(Nanos limit) const;
+
+    Nanos m_now = 0;
+    std::uint64_t m_order = 0;
+    std::map<Timer *, Entry> m_armed;
+};
+
+// Records every prompt with the virtual time it opened at, and keeps each box open for a chosen virtual time,
+// during which other timers fire. A hook may run while the box is open (for example a click elsewhere).
+class RecordingMessageBox : public MessageBoxService
+{
+public:
+    explicit RecordingMessageBox(VirtualScheduler &scheduler) : m_scheduler(scheduler) {}
+    void show(const QString &prompt) override;
+
+    struct Shown
+    {
+        QString prompt;
+        Nanos at;
+    };
+    const std::vector<Shown> &shown() const { return m_shown; }
+    QStringList prompts() const;
+    void clear() { m_shown.clear(); }
+    // How long (virtual milliseconds) the boxes stay open; the default closes them at once.
+    void setOpenFor(std::int64_t ms) { m_openForMs = ms; }
+    // Runs while the next box is open, before it closes.
+    void whileOpen(std::function<void(const QString &)> hook) { m_whileOpen = std::move(hook); }
+    int openNow() const { return m_open; }
+
+private:
+    VirtualScheduler &m_scheduler;
+    std::vector<Shown> m_shown;
+    std::int64_t m_openForMs = 0;
+    std::function<void(const QString &)> m_whileOpen;
+    int m_open = 0;
+};
+
+class FixedTimeOfDay : public TimeOfDay
+{
+public:
+    // Each reading takes the next value; the last one repeats.
+    void setReadings(std::vector<double> readings) { m_readings.assign(readings.begin(), readings.end()); }
+    double secondsSinceMidnight() override;
+    int readingsTaken() const { return m_taken; }
+
+private:
+    std::deque<double> m_readings{0.0};
+    int m_taken = 0;
+};
+
+class RecordingShell : public Shell
+{
+public:
+    void quit() override { ++m_quits; }
+    int quits() const { return m_quits; }
+
+private:
+    int m_quits = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,261 @@
+// Lives, lost-life resets, the end of a battle or of practice, and the keys; the tick goes on after every rule.
+#include "arena/Arena.h"
+#include "support/GameFixture.h"
+#include "victory/VictoryForms.h"
+
+#include <QTest>
+
+using arena::ArenaForm;
+using arena::Form1;
+using arena::Form3;
+
+namespace {
+
+void sendBallOut(ArenaForm &a, bool left)
+{
+    a.imgBall.setLeft(left ? -10.f : 7800.f);
+    a.imgBall.setTop(1000);
+}
+
+} // namespace
+
+class TestArenaRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lostLifeResetsWhileTheTimerIsOff()
+    {
+        GameFixture game;
+        auto &a = game.form<Form1>();
+        a.Timer1.setInterval(20);
+        a.ballDir = QStringLiteral("ul");
+        a.ballSpeedX = a.ballSpeedY = 60;
+        a.imgP1.setTop(900);
+        a.imgP2.setTop(3100);
+        sendBallOut(a, true);
+        bool checked = false;
+        game.messages.whileOpen([&](const QString &) {
+            QVERIFY(!a.Timer1.Enabled());
+            QCOMPARE(a.imgBall.Left(), 3840.f);
+            QCOMPARE(a.imgBall.Top(), 240.f);
+            QCOMPARE(a.imgP1.Top(), 900.f); // the paddles go back only when the message is closed
+            checked = true;
+        });
+        a.ArenaTick();
+        QVERIFY(checked);
+        QCOMPARE(game.messages.prompts(), QStringList{"Torvak looses a life"});
+        QCOMPARE(a.livesP1, std::int16_t(2));
+        QCOMPARE(a.livesP2, std::int16_t(3));
+        QVERIFY(a.Timer1.Enabled());
+        QCOMPARE(a.imgP1.Top(), 2280.f);
+        QCOMPARE(a.imgP2.Top(), 2280.f);
+        // The same tick takes the first step from the start, in the old direction and at the old speed.
+        QCOMPARE(a.ballDir, QStringLiteral("ul"));
+        QCOMPARE(a.ballSpeedX, std::int16_t(60));
+        QCOMPARE(a.imgBall.Left(), 3780.f);
+        QCOMPARE(a.imgBall.Top(), 180.f);
+    }
+
+    void thirdExitEndsTheBattle_data()
+    {
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<QString>("lost");
+        QTest::addColumn<QString>("won");
+        QTest::newRow("out on the left") << true << "Torvak looses a life" << "Melzin Wins the battle!";
+        QTest::newRow("out on the right") << false << "Melzin looses a life" << "Torvak Wins the battle!";
+    }
+    void thirdExitEndsTheBattle()
+    {
+        QFETCH(bool, left);
+        QFETCH(QString, lost);
+        QFETCH(QString, won);
+        GameFixture game;
+        auto &a = game.form<Form1>();
+        a.Timer1.setInterval(20);
+        for (int i = 0; i < 3; ++i) {
+            sendBallOut(a, left);
+            a.ballDir = QStringLiteral("dr");
+            a.ArenaTick();
+        }
+        QCOMPARE(game.messages.prompts(), (QStringList{lost, lost, won}));
+        QCOMPARE(left ? a.livesP1 : a.livesP2, std::int16_t(1));
+        QCOMPARE(left ? a.livesP2 : a.livesP1, std::int16_t(3)); // a battle can end at 1 against 3
+        QVERIFY(!a.Timer1.Enabled());
+        // Parked at 100, 100, then this tick's move.
+        QCOMPARE(a.imgBall.Left(), 140.f);
+        QCOMPARE(a.imgBall.Top(), 140.f);
+        QVERIFY(left ? game.program.isLoaded<victory::Form6>() : game.program.isLoaded<victory::Form5>());
+        QVERIFY(!(left ? game.program.isLoaded<victory::Form5>() : game.program.isLoaded<victory::Form6>()));
+        ui::Form &winner = left ? static_cast<ui::Form &>(game.form<victory::Form6>())
+                                : static_cast<ui::Form &>(game.form<victory::Form5>());
+        QVERIFY(winner.Visible());
+
+        // Over: the timer stays off and a further exit changes nothing.
+        game.advanceMs(1000);
+        QCOMPARE(game.messages.prompts().size(), 3);
+    }
+
+    void practiceEndsWithAMessageAndNoWindow()
+    {
+        GameFixture game;
+        auto &a = game.form<Form3>();
+        a.Timer1.setInterval(20);
+        a.imgP2.setTop(3000);
+        for (int i = 0; i < 3; ++i) {
+            sendBallOut(a, true);
+            a.ArenaTick();
+            if (i == 0)
+                QCOMPARE(a.imgP2.Top(), 2280.f); // the hidden paddle is reset too
+        }
+        QCOMPARE(game.messages.prompts(),
+                 (QStringList{"Torvak looses a life", "Torvak looses a life", "Your good but you need more practice!"}));
+        QCOMPARE(a.livesP1, std::int16_t(1));
+        QVERIFY(!a.Timer1.Enabled());
+        QCOMPARE(game.program.loadedForms().size(), size_t(1));
+    }
+
+    void keysMovePaddles_data()
+    {
+        QTest::addColumn<bool>("practice");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<float>("p1");
+        QTest::addColumn<float>("p2");
+        QTest::newRow("A") << false << 65 << 0 << 2080.f << 2400.f;
+        QTest::newRow("Shift A") << false << 65 << 1 << 2080.f << 2400.f;
+        QTest::newRow("Ctrl Alt Z") << false << 90 << 6 << 2480.f << 2400.f;
+        QTest::newRow("Up") << false << 38 << 0 << 2280.f << 2200.f;
+        QTest::newRow("Down") << false << 40 << 0 << 2280.f << 2600.f;
+        QTest::newRow("other key") << false << 66 << 0 << 2280.f << 2400.f;
+        QTest::newRow("practice A") << true << 65 << 0 << 2130.f << 2760.f;
+        QTest::newRow("practice Z") << true << 90 << 0 << 2430.f << 2760.f;
+        QTest::newRow("practice Up does nothing") << true << 38 << 0 << 2280.f << 2760.f;
+        QTest::newRow("practice Down does nothing") << true << 40 << 0 << 2280.f << 2760.f;
+    }
+    void keysMovePaddles()
+    {
+        QFETCH(bool, practice);
+        QFETCH(int, key);
+        QFETCH(int, shift);
+        QFETCH(float, p1);
+        QFETCH(float, p2);
+        GameFixture game;
+        ArenaForm &a = practice ? static_cast<ArenaForm &>(game.form<Form3>()) : game.form<Form1>();
+        a.Show();
+        game.program.keyUp(a, key, shift);
+        QCOMPARE(a.imgP1.Top(), p1);
+        QCOMPARE(a.imgP2.Top(), p2);
+    }
+
+    void keysDoNotHoldThePaddleInside()
+    {
+        GameFixture game;
+        auto &a = game.form<Form1>();
+        a.imgP1.setTop(50);
+        game.program.keyUp(a, 65, 0);
+        QCOMPARE(a.imgP1.Top(), -150.f);
+        a.ArenaTick();
+        QCOMPARE(a.imgP1.Top(), 50.f);
+    }
+
+    void aHiddenArenaKeepsPlayingWithItsMessages()
+    {
+        GameFixture game;
+        auto &a = game.form<Form1>();
+        a.Show();
+        a.Timer1.setInterval(10);
+        a.setVisible(false);
+        a.setEnabled(false);
+        game.advanceMs(60'000);
+        QVERIFY(!game.messages.prompts().isEmpty());
+        game.program.keyUp(a, 65, 0); // a disabled arena takes no keys
+    }
+
+    void aWholeBattlePlaysToAWinner()
+    {
+        GameFixture game;
+        auto &a = game.form<Form1>();
+        a.Show();
+        a.Timer1.setInterval(5);
+        game.messages.setOpenFor(700);
+        for (int i = 0; i < 600 && a.Timer1.Enabled(); ++i)
+            game.advanceMs(1000);
+        const QStringList prompts = game.messages.prompts();
+        QVERIFY2(prompts.size() >= 3 && prompts.size() <= 5, qPrintable(prompts.join(u'|')));
+        QVERIFY(prompts.last().endsWith(QStringLiteral("Wins the battle!")));
+        QVERIFY(game.program.isLoaded<victory::Form5>() != game.program.isLoaded<victory::Form6>());
+        QVERIFY(a.livesP1 == 1 || a.livesP2 == 1);
+        for (const auto &shown : game.messages.shown())
+            QVERIFY(shown.at > 0);
+    }
+
+    void aClosedArenaComesBackFresh()
+    {
+        GameFixture game;
+        game.form<Form3>();
+        auto &a = game.form<Form1>();
+        sendBallOut(a, true);
+        a.ArenaTick();
+        QCOMPARE(a.livesP1, std::int16_t(2));
+        game.program.closeBox(a);
+        auto &b = game.form<Form1>();
+        QCOMPARE(b.livesP1, std::int16_t(3));
+        QCOMPARE(b.imgBall.Left(), 3840.f);
+        QCOMPARE(b.imgP2.Top(), 2400.f);
+    }
+
+    void stackingPutsStarsInFrontAndTilesBehind_data()
+    {
+        QTest::addColumn<bool>("practice");
+        QTest::newRow("two-player") << false;
+        QTest::newRow("practice") << true;
+    }
+    void stackingPutsStarsInFrontAndTilesBehind()
+    {
+        QFETCH(bool, practice);
+        GameFixture game;
+        ArenaForm &a = practice ? static_cast<ArenaForm &>(game.form<Form3>()) : game.form<Form1>();
+        const auto &order = a.stacking();
+        QCOMPARE(order.size(), size_t(8 + 4 + 180));
+        const int offset = practice ? 1 : 0;
+        if (practice)
+            QCOMPARE(order[0]->name(), QStringLiteral("imgP2"));
+        QCOMPARE(order[size_t(offset)]->name(), QStringLiteral("imgStars(7)"));
+        QCOMPARE(order[size_t(offset + 7)]->name(), QStringLiteral("imgStars(0)"));
+        QCOMPARE(order[size_t(offset + 8)]->name(), QStringLiteral("imgBlackHole"));
+        QCOMPARE(order[size_t(offset + 9)]->name(), QStringLiteral("imgBall"));
+        QCOMPARE(order[11]->name(), QStringLiteral("imgP1"));
+        QCOMPARE(order[12]->name(), QStringLiteral("Image1(179)"));
+        QCOMPARE(order.back()->name(), QStringLiteral("Image1(0)"));
+    }
+
+    void backdropTilesStandByTheirGroups_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<float>("left");
+        QTest::addColumn<float>("top");
+        QTest::newRow("0") << 0 << 720.f << 1200.f;
+        QTest::newRow("11") << 11 << 0.f << 0.f;
+        QTest::newRow("69") << 69 << 1680.f << 120.f;
+        QTest::newRow("179") << 179 << 5280.f << 1320.f;
+        QTest::newRow("145 apart from its group") << 145 << 960.f << 4320.f;
+        QTest::newRow("147 apart from its group") << 147 << 960.f << 4080.f;
+        QTest::newRow("25") << 25 << 2280.f << 2880.f;
+        QTest::newRow("155") << 155 << 2280.f << 2880.f;
+        QTest::newRow("166") << 166 << 2280.f << 2880.f;
+    }
+    void backdropTilesStandByTheirGroups()
+    {
+        QFETCH(int, index);
+        QFETCH(float, left);
+        QFETCH(float, top);
+        GameFixture game;
+        for (ArenaForm *a : {static_cast<ArenaForm *>(&game.form<Form1>()), static_cast<ArenaForm *>(&game.form<Form3>())}) {
+            QCOMPARE(a->Image1[size_t(index)].Left(), left);
+            QCOMPARE(a->Image1[size_t(index)].Top(), top);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArenaRules)
+#include "tst_arena_rules.moc"

@@ -1,0 +1,28 @@
+// The virtual-time game fixture.
+#include "GameFixture.h"
+
+void ScriptedRandom::randomize(double seed)
+{
+    m_seeds.push_back(seed);
+    m_reseeded = true;
+    m_real.randomize(seed);
+}
+
+float ScriptedRandom::next()
+{
+    ++m_drawCount;
+    if (m_reseeded)
+        ++m_reseedThenDraw;
+    m_reseeded = false;
+    const float real = m_real.next();
+    if (m_draws.empty())
+        return real;
+    const float draw = m_draws.front();
+    m_draws.pop_front();
+    return draw;
+}
+
+GameFixture::GameFixture(ui::ViewFactory *views)
+    : program({clock, messages, pictures, random, timeOfDay, shell, views, QStringLiteral(".")})
+{
+}

@@ -1,0 +1,54 @@
+// The virtual-time game: a program wired to a virtual clock, a recording message box and a scripted generator.
+#pragma once
+
+#include "ui/Files.h"
+#include "ui/Program.h"
+#include "ui/Random.h"
+#include "ui/virtual/VirtualTime.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+// Plays back chosen draws, then goes on with the real generator; records every reseed.
+class ScriptedRandom : public ui::RandomSource
+{
+public:
+    void randomize(double seed) override;
+    float next() override;
+    void queue(std::initializer_list<float> draws) { m_draws.insert(m_draws.end(), draws); }
+    const std::vector<double> &seeds() const { return m_seeds; }
+    // How many reseeds came right before a draw.
+    int reseedsBeforeDraws() const { return m_reseedThenDraw; }
+    int draws() const { return m_drawCount; }
+
+private:
+    ui::MixingRandom m_real{12345};
+    std::deque<float> m_draws;
+    std::vector<double> m_seeds;
+    bool m_reseeded = false;
+    int m_reseedThenDraw = 0;
+    int m_drawCount = 0;
+};
+
+class GameFixture
+{
+public:
+    explicit GameFixture(ui::ViewFactory *views = nullptr);
+
+    template <typename F>
+    F &form()
+    {
+        return program.form<F>();
+    }
+    void advanceMs(std::int64_t ms) { clock.advanceMs(ms); }
+    std::int64_t nowMs() const { return clock.now() / 1'000'000; }
+
+    ui::VirtualScheduler clock;
+    ui::RecordingMessageBox messages{clock};
+    ui::FilePictureLoader pictures;
+    ScriptedRandom random;
+    ui::FixedTimeOfDay timeOfDay;
+    ui::RecordingShell shell;
+    ui::Program program;
+};

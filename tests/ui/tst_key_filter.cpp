@@ -1,0 +1,79 @@
+// One key release per real press: the keyboard's auto-repeat pairs (release and press with one timestamp) move nothing.
+#include "ui/qt/FormWidget.h"
+
+#include <QTest>
+
+using Filter = ui::KeyReleaseFilter;
+
+class TestKeyFilter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void aHeldKeyGivesOneKeyUp()
+    {
+        Filter f;
+        // Auto-repeat: release and press share their timestamp; Qt flagged none of them.
+        for (quint64 t = 1000; t < 2000; t += 40) {
+            f.release(Qt::Key_A, t, 65, 0);
+            QVERIFY(f.takeConfirmed().empty());
+            f.press(Qt::Key_A, t);
+            QVERIFY(f.takeConfirmed().empty());
+        }
+        f.release(Qt::Key_A, 2010, 65, 0);
+        QVERIFY(f.takeConfirmed().empty());
+        f.expire();
+        const auto ups = f.takeConfirmed();
+        QCOMPARE(ups.size(), size_t(1));
+        QCOMPARE(ups[0].keyCode, 65);
+    }
+
+    void aQuickSecondPressKeepsTheFirstRelease()
+    {
+        Filter f;
+        f.release(Qt::Key_Z, 500, 90, 1);
+        f.press(Qt::Key_Z, 505); // a new press, not a repeat
+        auto ups = f.takeConfirmed();
+        QCOMPARE(ups.size(), size_t(1));
+        QCOMPARE(ups[0].shift, 1);
+        f.release(Qt::Key_Z, 560, 90, 0);
+        f.expire();
+        QCOMPARE(f.takeConfirmed().size(), size_t(1));
+    }
+
+    void otherKeysDoNotCancelAHeldRelease()
+    {
+        Filter f;
+        f.release(Qt::Key_Up, 100, 38, 0);
+        f.press(Qt::Key_Down, 100);
+        QVERIFY(f.takeConfirmed().empty());
+        QVERIFY(f.holding());
+        f.expire();
+        QCOMPARE(f.takeConfirmed().size(), size_t(1));
+    }
+
+    void gameCodesForQtKeys_data()
+    {
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<int>("code");
+        QTest::newRow("A") << int(Qt::Key_A) << 65;
+        QTest::newRow("Z") << int(Qt::Key_Z) << 90;
+        QTest::newRow("Up") << int(Qt::Key_Up) << 38;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 40;
+        QTest::newRow("F1 is nothing") << int(Qt::Key_F1) << 0;
+    }
+    void gameCodesForQtKeys()
+    {
+        QFETCH(int, qtKey);
+        QFETCH(int, code);
+        QCOMPARE(ui::gameKeyCode(qtKey), code);
+    }
+
+    void shiftBits()
+    {
+        QCOMPARE(ui::gameShift(Qt::ShiftModifier | Qt::AltModifier), 5);
+        QCOMPARE(ui::gameShift(Qt::ControlModifier), 2);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestKeyFilter)
+#include "tst_key_filter.moc"
