@@ -1,0 +1,208 @@
+"""Drives the real game under an X server as a person would: windows found by title, keys and clicks from
+xdotool, screenshots read back as pixels."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Display:
+    """The X server the tests use: the one scripts/test started, or our own Xvfb."""
+
+    def __init__(self):
+        self.proc = None
+        self.name = os.environ.get("ZANDREL_E2E_DISPLAY", "")
+        if not self.name:
+            for n in range(140, 200):
+                if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+                    self.name = f":{n}"
+                    break
+            self.proc = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(100):
+                if os.path.exists(f"/tmp/.X11-unix/X{self.name[1:]}"):
+                    break
+                time.sleep(0.05)
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def close(self):
+        if self.proc:
+            self.proc.terminate()
+            self.proc.wait()
+
+
+class Game:
+    """The program started in a folder of its own that holds its picture files."""
+
+    def __init__(self, display, program, pictures_dir=None):
+        self.display = display
+        self.workdir = tempfile.mkdtemp(prefix="zandrel-e2e-")
+        source = pictures_dir or os.path.dirname(program)
+        for name in os.listdir(source):
+            if name.endswith(".gif"):
+                shutil.copy(os.path.join(source, name), self.workdir)
+        self.stderr = open(os.path.join(self.workdir, "stderr.txt"), "w+")
+        self.proc = subprocess.Popen([program], cwd=self.workdir, env=display.env,
+                                     stdout=subprocess.DEVNULL, stderr=self.stderr)
+
+    def xdotool(self, *args, check_rc=True):
+        result = subprocess.run(["xdotool", *args], env=self.display.env, capture_output=True, text=True)
+        if check_rc and result.returncode != 0:
+            raise Failure(f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")
+        return result.stdout.strip()
+
+    def find_window(self, title, timeout=15.0):
+        """The window id of the visible window with exactly this title."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            check(self.proc.poll() is None, f"the game ended (status {self.proc.returncode}) before '{title}' showed")
+            out = self.xdotool("search", "--onlyvisible", "--name", f"^{title}$", check_rc=False)
+            ids = [line for line in out.splitlines() if line.strip()]
+            if ids:
+                return ids[-1]
+            time.sleep(0.1)
+        raise Failure(f"no window '{title}' within {timeout} s")
+
+    def window_gone(self, title, timeout=5.0):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            out = self.xdotool("search", "--onlyvisible", "--name", f"^{title}$", check_rc=False)
+            if not out.strip():
+                return True
+            time.sleep(0.1)
+        return False
+
+    def focus(self, window):
+        self.xdotool("windowfocus", "--sync", window, check_rc=False)
+        time.sleep(0.15)
+
+    def key(self, window, *keys):
+        self.focus(window)
+        for k in keys:
+            self.xdotool("key", k)
+            time.sleep(0.12)
+
+    def hold(self, window, key, seconds):
+        self.focus(window)
+        self.xdotool("keydown", key)
+        time.sleep(seconds)
+        self.xdotool("keyup", key)
+        time.sleep(0.3)
+
+    def type_text(self, window, text):
+        self.focus(window)
+        self.xdotool("type", "--delay", "60", text)
+
+    def geometry(self, window):
+        out = self.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def click(self, window, x, y):
+        """A click at a point of the window's client area, in pixels."""
+        self.xdotool("mousemove", "--window", window, str(x), str(y))
+        time.sleep(0.1)
+        self.xdotool("click", "1")
+        time.sleep(0.2)
+
+    def screenshot(self, window):
+        """The window's pixels as a Picture."""
+        _, _, width, height = self.geometry(window)
+        raw = subprocess.run(["import", "-silent", "-window", window, "-depth", "8", "rgb:-"],
+                             env=self.display.env, capture_output=True, check=True).stdout
+        check(len(raw) == width * height * 3, f"screenshot of {len(raw)} bytes for {width} x {height}")
+        return Picture(width, height, raw)
+
+    def save_png(self, window, path):
+        subprocess.run(["import", "-silent", "-window", window, path], env=self.display.env, check=True)
+
+    def wait_exit(self, timeout=10.0):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the game did not end within {timeout} s")
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.stderr.seek(0)
+        text = self.stderr.read()
+        self.stderr.close()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+        return text
+
+
+class Picture:
+    def __init__(self, width, height, raw):
+        self.width = width
+        self.height = height
+        self.raw = raw
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return self.raw[i], self.raw[i + 1], self.raw[i + 2]
+
+    def find(self, colour, region=None, tolerance=0):
+        """The bounding box (left, top, right, bottom) of the pixels of one colour, or None."""
+        x0, y0, x1, y1 = region or (0, 0, self.width, self.height)
+        r, g, b = colour
+        left = top = 1 << 30
+        right = bottom = -1
+        for y in range(max(0, y0), min(self.height, y1)):
+            row = y * self.width * 3
+            for x in range(max(0, x0), min(self.width, x1)):
+                i = row + x * 3
+                if (abs(self.raw[i] - r) <= tolerance and abs(self.raw[i + 1] - g) <= tolerance
+                        and abs(self.raw[i + 2] - b) <= tolerance):
+                    left, top = min(left, x), min(top, y)
+                    right, bottom = max(right, x), max(bottom, y)
+        return None if right < 0 else (left, top, right, bottom)
+
+    def count(self, colour, region=None):
+        x0, y0, x1, y1 = region or (0, 0, self.width, self.height)
+        n = 0
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                if self.pixel(x, y) == colour:
+                    n += 1
+        return n
+
+
+def run(test):
+    """Runs one test function with a display and the program named on the command line; prints and exits."""
+    program = os.path.abspath(sys.argv[1])
+    display = Display()
+    game = None
+    try:
+        def start(pictures_dir=None):
+            nonlocal game
+            game = Game(display, program, pictures_dir)
+            return game
+        test(start)
+        print("1 passed, 0 failed")
+        return 0
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        print("0 passed, 1 failed")
+        return 1
+    finally:
+        if game:
+            err = game.close()
+            if err.strip():
+                print("--- the game's standard error ---\n" + err)
+        display.close()
