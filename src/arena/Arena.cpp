@@ -80,13 +80,16 @@ ArenaForm::ArenaForm(ui::Program &program, const ArenaRules &rules)
       m_rules(rules)
 {
     const ui::Picture starField = builtIn(PictureId::StarField);
-    for (int i = 0; i < starFieldCount; ++i)
+    for (int i = 0; i < starFieldCount; ++i) {
         imgStars.emplace_back(*this, QStringLiteral("imgStars(%1)").arg(i), starFieldPlaces[size_t(i)].left,
                               starFieldPlaces[size_t(i)].top, starField);
+        imgStars.back().setFixed(true);
+    }
     const ui::Picture tile = builtIn(PictureId::StarTile);
     for (int i = 0; i < tileCount; ++i) {
         const Place place = tilePlace(i);
         Image1.emplace_back(*this, QStringLiteral("Image1(%1)").arg(i), place.left, place.top, tile);
+        Image1.back().setFixed(true); // no code moves the backdrop
     }
 
     std::vector<ui::Control *> order;

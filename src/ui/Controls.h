@@ -65,6 +65,9 @@ public:
     void setTabIndex(int index) { m_tabIndex = index; }
     // Whether the control can hold the keyboard focus (labels, images and shapes cannot).
     virtual bool takesFocus() const { return false; }
+    // A fixed control is never moved, shown, hidden or given another picture: the view may compose it once.
+    bool isFixed() const { return m_fixed; }
+    void setFixed(bool fixed) { m_fixed = fixed; }
 
 protected:
     // Marks the old and new place for drawing when something visible changed.
@@ -80,6 +83,7 @@ private:
     bool m_visible = true;
     Frame *m_container = nullptr;
     int m_tabIndex = -1;
+    bool m_fixed = false;
 };
 
 class Image : public Control

@@ -51,8 +51,13 @@ Control *Form::firstFocus() const
 
 void Form::controlChanged(Control &control, const RectTwips &before)
 {
-    if (m_view)
-        m_view->repaint(before, control.rect());
+    if (!m_view)
+        return;
+    if (control.isFixed()) {
+        control.setFixed(false);
+        m_view->recompose();
+    }
+    m_view->repaint(before, control.rect());
 }
 
 void Form::widgetChanged(Control &control)

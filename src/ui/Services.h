@@ -74,6 +74,8 @@ public:
     virtual void setCaption(const QString &caption) = 0;
     // A picture, shape or label changed: the two rectangles need drawing again.
     virtual void repaint(const RectTwips &before, const RectTwips &after) = 0;
+    // A control marked fixed changed after all: whatever the view composed ahead of time is stale.
+    virtual void recompose() = 0;
     // A control hosted as a real widget (button, text box, frame, option) changed its content.
     virtual void syncWidget(Control &control) = 0;
 };

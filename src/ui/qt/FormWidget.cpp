@@ -355,20 +355,51 @@ void FormWidget::syncWidget(Control &control)
     }
 }
 
+void FormWidget::recompose()
+{
+    m_backdrop = QImage();
+}
+
+void FormWidget::composeBackdrop()
+{
+    const auto &stacking = m_form->stacking();
+    m_backdropCount = 0;
+    while (m_backdropCount < stacking.size() && stacking[stacking.size() - 1 - m_backdropCount]->isFixed())
+        ++m_backdropCount;
+    const qreal ratio = devicePixelRatioF();
+    m_backdrop = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    m_backdrop.setDevicePixelRatio(ratio);
+    m_backdrop.fill(palette().color(QPalette::Window));
+    QPainter p(&m_backdrop);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (std::size_t i = 0; i < m_backdropCount; ++i) {
+        const Control &control = *stacking[stacking.size() - 1 - i];
+        if (control.Visible() && !control.rect().isEmpty())
+            paintControl(p, control, font());
+    }
+}
+
 void FormWidget::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.fillRect(event->rect(), palette().color(QPalette::Window));
-    if (!m_form)
+    if (!m_form) {
+        p.fillRect(event->rect(), palette().color(QPalette::Window));
         return;
-    const QRectF dirty = event->rect();
+    }
+    if (m_backdrop.isNull() || m_backdrop.devicePixelRatio() != devicePixelRatioF()
+        || m_backdrop.size() != (QSizeF(size()) * devicePixelRatioF()).toSize())
+        composeBackdrop();
+    const QRect dirty = event->rect();
+    const qreal ratio = m_backdrop.devicePixelRatio();
+    p.drawImage(QRectF(dirty), m_backdrop,
+                QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio));
     const auto &stacking = m_form->stacking();
-    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+    for (auto it = stacking.rbegin() + qsizetype(m_backdropCount); it != stacking.rend(); ++it) {
         const Control &control = **it;
         if (!control.Visible() || control.rect().isEmpty())
             continue;
-        if (!toPixels(control.rect()).intersects(dirty))
+        if (!toPixels(control.rect()).intersects(QRectF(dirty)))
             continue;
         paintControl(p, control, font());
     }
@@ -443,6 +474,12 @@ void QtFormView::repaint(const RectTwips &before, const RectTwips &after)
 {
     if (m_widget)
         m_widget->repaintTwips(before, after);
+}
+
+void QtFormView::recompose()
+{
+    if (m_widget)
+        m_widget->recompose();
 }
 
 void QtFormView::syncWidget(Control &control)

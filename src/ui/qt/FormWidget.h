@@ -50,6 +50,7 @@ public:
     void repaintTwips(const RectTwips &before, const RectTwips &after);
     void syncWidget(Control &control);
     void applyVisible(bool visible);
+    void recompose();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -59,12 +60,16 @@ protected:
 
 private:
     void createWidgets();
+    // The fixed controls at the back of the stacking, drawn once into one picture.
+    void composeBackdrop();
     void deliverKeys();
 
     Form *m_form;
     QHash<Control *, QPointer<QWidget>> m_hosted;
     KeyReleaseFilter m_keys;
     QTimer m_keyTimer;
+    QImage m_backdrop;
+    std::size_t m_backdropCount = 0; // how many controls at the back the picture holds
     bool m_placed = false;
 };
 
@@ -78,6 +83,7 @@ public:
     void setCaption(const QString &caption) override;
     void repaint(const RectTwips &before, const RectTwips &after) override;
     void syncWidget(Control &control) override;
+    void recompose() override;
     FormWidget *widget() const { return m_widget; }
 
 private:
