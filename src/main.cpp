@@ -31,5 +31,6 @@ int main(int argc, char *argv[])
     auto &arena = program.form<arena::Form1>();
     arena.Show();
     arena.Timer1.setInterval(20);
-    return app.exec();
+    const int status = app.exec();
+    return status;
 }

@@ -7,52 +7,133 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSocketNotifier>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <limits>
+
+#if defined(Q_OS_LINUX)
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
+#endif
 
 namespace ui {
 
-QtScheduler::QtScheduler()
-{
-    m_clock.start();
-}
+#if defined(Q_OS_LINUX)
 
-QtScheduler::~QtScheduler() = default;
+class QtScheduler::WakeUp
+{
+public:
+    explicit WakeUp(Timer *timer)
+        : m_fd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
+          m_notifier(new QSocketNotifier(m_fd, QSocketNotifier::Read))
+    {
+        const int fd = m_fd;
+        QObject::connect(m_notifier, &QSocketNotifier::activated, [fd, timer] {
+            std::uint64_t expirations = 0;
+            if (::read(fd, &expirations, sizeof expirations) != sizeof expirations)
+                return;
+            timer->fire();
+        });
+    }
+    ~WakeUp()
+    {
+        // The notifier may be delivering its event right now: Qt frees it once that event is over.
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+        ::close(m_fd);
+    }
+    void start(Nanos deadline)
+    {
+        itimerspec spec{};
+        // A deadline of 0 would disarm the timerfd; the clock's origin is long past, so 1 ns fires at once.
+        const Nanos when = std::max<Nanos>(deadline, 1);
+        spec.it_value.tv_sec = time_t(when / 1'000'000'000);
+        spec.it_value.tv_nsec = long(when % 1'000'000'000);
+        timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &spec, nullptr);
+    }
+    void stop()
+    {
+        itimerspec spec{};
+        timerfd_settime(m_fd, 0, &spec, nullptr);
+        std::uint64_t expirations = 0;
+        (void)::read(m_fd, &expirations, sizeof expirations);
+    }
+
+private:
+    int m_fd;
+    QSocketNotifier *m_notifier;
+};
 
 Nanos QtScheduler::now() const
 {
-    return m_clock.nsecsElapsed();
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return Nanos(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
+
+#else
+
+class QtScheduler::WakeUp
+{
+public:
+    explicit WakeUp(Timer *timer)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [timer] { timer->fire(); });
+    }
+    void start(Nanos deadline, Nanos now)
+    {
+        const Nanos wait = deadline - now;
+        const qint64 ms = wait <= 0 ? 0 : (wait + 999'999) / 1'000'000;
+        m_timer.start(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
+    }
+    void stop() { m_timer.stop(); }
+
+private:
+    QTimer m_timer;
+};
+
+Nanos QtScheduler::now() const
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+#endif
+
+QtScheduler::QtScheduler() = default;
+
+QtScheduler::~QtScheduler() = default;
 
 void QtScheduler::arm(Timer &timer, Nanos deadline)
 {
-    auto &slot = m_timers[&timer];
-    if (!slot) {
-        slot = std::make_unique<QTimer>();
-        slot->setSingleShot(true);
-        slot->setTimerType(Qt::PreciseTimer);
-        Timer *target = &timer;
-        QObject::connect(slot.get(), &QTimer::timeout, [target] { target->fire(); });
-    }
-    const Nanos wait = deadline - now();
-    const qint64 ms = wait <= 0 ? 0 : (wait + 999'999) / 1'000'000;
-    slot->start(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
+    auto &wakeUp = m_wakeUps[&timer];
+    if (!wakeUp)
+        wakeUp = std::make_unique<WakeUp>(&timer);
+#if defined(Q_OS_LINUX)
+    wakeUp->start(deadline);
+#else
+    wakeUp->start(deadline, now());
+#endif
 }
 
 void QtScheduler::disarm(Timer &timer)
 {
-    if (auto it = m_timers.find(&timer); it != m_timers.end())
+    if (auto it = m_wakeUps.find(&timer); it != m_wakeUps.end())
         it->second->stop();
 }
 
 void QtScheduler::forget(Timer &timer)
 {
-    auto it = m_timers.find(&timer);
-    if (it == m_timers.end())
+    auto it = m_wakeUps.find(&timer);
+    if (it == m_wakeUps.end())
         return;
     it->second->stop();
-    // The QTimer may be the one whose timeout is being delivered right now; let Qt free it afterwards.
-    it->second.release()->deleteLater();
-    m_timers.erase(it);
+    m_wakeUps.erase(it);
 }
 
 void QtMessageBox::show(const QString &prompt)

@@ -3,7 +3,6 @@
 
 #include "ui/Services.h"
 
-#include <QElapsedTimer>
 #include <QIcon>
 #include <QPointer>
 #include <QTimer>
@@ -14,8 +13,9 @@ namespace ui {
 
 class Program;
 
-// Each game timer has its own single-shot QTimer, re-armed to its next grid point, so one timer waiting in a
-// handler never holds up the others.
+// Each game timer has its own single-shot wake-up, re-armed to its next grid point, so one timer waiting in a
+// handler never holds up the others. On Linux the wake-up is a timerfd on the monotonic clock, armed to the
+// absolute deadline to the nanosecond; elsewhere a precise QTimer rounded up to whole milliseconds.
 class QtScheduler : public Scheduler
 {
 public:
@@ -26,9 +26,10 @@ public:
     void disarm(Timer &timer) override;
     void forget(Timer &timer) override;
 
+    class WakeUp;
+
 private:
-    QElapsedTimer m_clock;
-    std::unordered_map<Timer *, std::unique_ptr<QTimer>> m_timers;
+    std::unordered_map<Timer *, std::unique_ptr<WakeUp>> m_wakeUps;
 };
 
 class QtMessageBox : public MessageBoxService
