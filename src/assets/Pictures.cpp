@@ -1,0 +1,71 @@
+// The picture catalogue: which resource holds each built-in picture, and its decoded image cache.
+#include "Pictures.h"
+
+#include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <array>
+#include <cstdio>
+
+namespace assets {
+
+namespace {
+
+constexpr std::array<const char *, pictureCount> fileNames = {
+    "earth.gif",
+    "earth_story.gif",
+    "torvak_paddle.gif",
+    "melzin_paddle.gif",
+    "torvak_story.gif",
+    "melzin_story.gif",
+    "black_hole.gif",
+    "star_field.bmp",
+    "star_tile.gif",
+    "melzin_ship.gif",
+    "torvak_ship.gif",
+    "torvak_rising.gif",
+    "melzin_rising.gif",
+    "exit_button.bmp",
+    "play_button.bmp",
+    "window_icon.ico",
+};
+
+QImage decode(PictureId id)
+{
+    QImageReader reader(resourcePath(id));
+    QImage image = reader.read();
+    if (image.isNull()) {
+        // The pictures are compiled in, so this means a broken build; show a visible stand-in rather than nothing.
+        std::fprintf(stderr, "zandrel: built-in picture %s: %s\n", qPrintable(resourcePath(id)),
+                     qPrintable(reader.errorString()));
+        image = QImage(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+    }
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+QString resourcePath(PictureId id)
+{
+    return QStringLiteral(":/pictures/") + QLatin1String(fileNames.at(size_t(id)));
+}
+
+QImage picture(PictureId id)
+{
+    static QMutex mutex;
+    static std::array<QImage, pictureCount> cache;
+    QMutexLocker lock(&mutex);
+    QImage &image = cache.at(size_t(id));
+    if (image.isNull())
+        image = decode(id);
+    return image;
+}
+
+QIcon windowIcon()
+{
+    return QIcon(QPixmap::fromImage(picture(PictureId::WindowIcon)));
+}
+
+} // namespace assets
