@@ -95,7 +95,9 @@ Drawing parse(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         fail(path, QStringLiteral("cannot be read"));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the newline that ends the last line
 
     Drawing drawing;
     bool inMap = false;
@@ -107,6 +109,8 @@ Drawing parse(const QString &path)
                 inMap = false;
                 continue;
             }
+            if (int(drawing.rows.size()) == drawing.height)
+                fail(where, QStringLiteral("the map has %1 rows; 'end' expected").arg(drawing.height));
             const QList<uint> ucs4 = line.toUcs4();
             std::u32string row(ucs4.begin(), ucs4.end());
             if (int(row.size()) != drawing.width)
