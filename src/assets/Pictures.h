@@ -34,7 +34,7 @@ QImage picture(PictureId id);
 // The resource that holds the picture's file, for example ":/pictures/earth.gif".
 QString resourcePath(PictureId id);
 
-// The 32 x 32 window icon, also the application's icon.
+// The 32 x 32 window icon, also the application's icon; made once the application object exists.
 QIcon windowIcon();
 
 } // namespace assets
