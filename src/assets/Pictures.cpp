@@ -1,29 +1,65 @@
-// Stand-in pictures of the right sizes until the drawn ones arrive.
+// The picture catalogue: which resource holds each built-in picture, and its decoded image cache.
 #include "Pictures.h"
 
-#include <QPainter>
+#include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <array>
+#include <cstdio>
 
 namespace assets {
 
+namespace {
+
+constexpr std::array<const char *, pictureCount> fileNames = {
+    "earth.gif",
+    "earth_story.gif",
+    "torvak_paddle.gif",
+    "melzin_paddle.gif",
+    "torvak_story.gif",
+    "melzin_story.gif",
+    "black_hole.gif",
+    "star_field.bmp",
+    "star_tile.gif",
+    "melzin_ship.gif",
+    "torvak_ship.gif",
+    "torvak_rising.gif",
+    "melzin_rising.gif",
+    "exit_button.bmp",
+    "play_button.bmp",
+    "window_icon.ico",
+};
+
+QImage decode(PictureId id)
+{
+    QImageReader reader(resourcePath(id));
+    QImage image = reader.read();
+    if (image.isNull()) {
+        // The pictures are compiled in, so this means a broken build; show a visible stand-in rather than nothing.
+        std::fprintf(stderr, "zandrel: built-in picture %s: %s\n", qPrintable(resourcePath(id)),
+                     qPrintable(reader.errorString()));
+        image = QImage(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+    }
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+QString resourcePath(PictureId id)
+{
+    return QStringLiteral(":/pictures/") + QLatin1String(fileNames.at(size_t(id)));
+}
+
 QImage picture(PictureId id)
 {
-    struct Look { int w, h; QColor c; };
-    Look look{13, 11, Qt::blue};
-    switch (id) {
-    case PictureId::Earth: case PictureId::EarthStory: look = {13, 11, QColor(4, 4, 252)}; break;
-    case PictureId::Torvak: case PictureId::TorvakStory: look = {37, 54, Qt::red}; break;
-    case PictureId::Melzin: case PictureId::MelzinStory: look = {37, 54, Qt::white}; break;
-    case PictureId::BlackHole: look = {69, 71, QColor(200, 200, 40)}; break;
-    case PictureId::StarField: look = {82, 56, Qt::black}; break;
-    case PictureId::StarTile: look = {82, 56, Qt::transparent}; break;
-    case PictureId::MelzinShip: case PictureId::TorvakShip: look = {40, 29, Qt::green}; break;
-    case PictureId::TorvakRising: look = {37, 72, Qt::red}; break;
-    case PictureId::MelzinRising: look = {37, 58, Qt::white}; break;
-    case PictureId::ExitButton: case PictureId::PlayButton: look = {69, 38, Qt::yellow}; break;
-    case PictureId::WindowIcon: look = {32, 32, Qt::black}; break;
-    }
-    QImage image(look.w, look.h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(look.c);
+    static QMutex mutex;
+    static std::array<QImage, pictureCount> cache;
+    QMutexLocker lock(&mutex);
+    QImage &image = cache.at(size_t(id));
+    if (image.isNull())
+        image = decode(id);
     return image;
 }
 
