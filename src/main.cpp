@@ -1,6 +1,6 @@
-// Wires the real services and opens the first window.
-#include "arena/Arena.h"
+// Wires the real services and opens the story window.
 #include "assets/Pictures.h"
+#include "screens/Story.h"
 #include "ui/Files.h"
 #include "ui/Program.h"
 #include "ui/Random.h"
@@ -28,8 +28,7 @@ int main(int argc, char *argv[])
     ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, shell, &views,
                          QLocale::system().decimalPoint()});
 
-    auto &arena = program.form<arena::Form1>();
-    arena.Show();
-    arena.Timer1.setInterval(20);
+    // The game opens on the story window alone.
+    program.form<screens::Form4>().Show();
     return app.exec();
 }
