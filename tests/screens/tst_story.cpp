@@ -42,6 +42,9 @@ private slots:
         GameFixture game;
         auto &story = openStory(game);
         QCOMPARE(story.txtStory.Caption(), page1);
+        // Only Timer1 counts from the load.
+        QVERIFY(story.Timer1.isArmed());
+        QVERIFY(!story.Timer2.Enabled());
         game.advanceMs(9999);
         QCOMPARE(story.txtStory.Caption(), page1);
         game.advanceMs(1);
