@@ -50,7 +50,6 @@ ui::Label::Look yellowCentred(ui::FontSpec font)
     return look;
 }
 
-
 } // namespace
 
 const QString Form4::page1 = QStringLiteral(
