@@ -1,6 +1,6 @@
-// Wires the real services and opens the first window.
-#include "arena/Arena.h"
+// Wires the real services and opens the story window.
 #include "assets/Pictures.h"
+#include "screens/Story.h"
 #include "ui/Files.h"
 #include "ui/Program.h"
 #include "ui/Random.h"
@@ -18,19 +18,24 @@ int main(int argc, char *argv[])
     const QIcon icon = assets::windowIcon();
     QApplication::setWindowIcon(icon);
 
-    ui::QtScheduler scheduler;
-    ui::QtMessageBox messageBox(icon);
-    ui::FilePictureLoader pictures;
-    ui::MixingRandom random(std::random_device{}() * 0x100000001ull ^ std::random_device{}());
-    ui::SystemTimeOfDay timeOfDay;
-    ui::QtShell shell;
-    ui::QtViewFactory views(icon);
-    ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, shell, &views,
-                         QLocale::system().decimalPoint()});
+    int status = 0;
+    {
+        ui::QtScheduler scheduler;
+        ui::QtMessageBox messageBox(icon);
+        ui::FilePictureLoader pictures;
+        std::random_device entropy;
+        ui::MixingRandom random((std::uint64_t(entropy()) << 32) ^ entropy());
+        ui::SystemTimeOfDay timeOfDay;
+        ui::QtShell shell;
+        ui::QtViewFactory views(icon);
+        ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, shell, &views,
+                             QLocale::system().decimalPoint()});
 
-    auto &arena = program.form<arena::Form1>();
-    arena.Show();
-    arena.Timer1.setInterval(20);
-    const int status = app.exec();
+        // The game opens on the story window alone.
+        program.form<screens::Form4>().Show();
+        status = app.exec();
+    }
+    // Windows and wake-ups handed to Qt for deletion go now, before the application object.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }

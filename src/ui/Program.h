@@ -51,6 +51,17 @@ public:
 
     std::vector<Form *> loadedForms() const;
 
+    // The variables of a code module: one object of each type for the whole run, created on first use and
+    // belonging to no window, so no unload resets them.
+    template <typename M>
+    M &module()
+    {
+        auto &slot = m_modules[std::type_index(typeid(M))];
+        if (!slot)
+            slot = std::make_shared<M>();
+        return *static_cast<M *>(slot.get());
+    }
+
     // Runs one event of a window; nothing runs once the window is unloaded or the program has ended.
     // A window unloaded by its own running handler is freed when that handler returns.
     void dispatch(Form &form, const std::function<void()> &handler);
@@ -76,6 +87,7 @@ private:
     bool m_ended = false;
     std::unordered_map<std::type_index, std::unique_ptr<Form>> m_loaded;
     std::vector<std::unique_ptr<Form>> m_unloading; // unloaded while one of their handlers still runs
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_modules;
 };
 
 } // namespace ui

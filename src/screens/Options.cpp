@@ -1,0 +1,147 @@
+// The options window: its design values, the calibration in Form_Load and the battle start.
+#include "Options.h"
+
+#include "Calibration.h"
+#include "arena/Arena.h"
+#include "assets/BuiltIn.h"
+#include "ui/Conversions.h"
+#include "ui/Program.h"
+
+namespace screens {
+
+namespace {
+
+using assets::PictureId;
+using assets::builtIn;
+
+const QColor yellow(255, 255, 0);
+const QColor black(0, 0, 0);
+
+// The second measurement in seconds times this gives the proposed speed; a 16-bit integer times a double.
+constexpr std::int16_t speedFactor = 400;
+
+ui::CommandButton::Look yellowButton()
+{
+    ui::CommandButton::Look look;
+    look.graphical = true;
+    look.backColor = yellow;
+    return look;
+}
+
+ui::Label::Look yellowOnBlack(ui::Align align, ui::FontSpec font = {})
+{
+    ui::Label::Look look;
+    look.foreColor = yellow;
+    look.backColor = black;
+    look.align = align;
+    look.font = std::move(font);
+    return look;
+}
+
+} // namespace
+
+const QString Form2::warning =
+    QStringLiteral("WARNING: If the ball seems to be to slow in the game try changing the game speed");
+const QString Form2::instructions = QStringLiteral(
+    "Player 1 up = 'A' | player 1 down = Z | player 2 up = 'up' | player 2 down = 'down'");
+
+Form2::Form2(ui::Program &program)
+    : ui::Form(program, {QStringLiteral("Options"), 4680, 2685}),
+      cmdExit(*this, QStringLiteral("cmdExit"), {3600, 2160, 975, 375}, QStringLiteral("Exit"), yellowButton(), 8),
+      cmdControls(*this, QStringLiteral("cmdControls"), {1680, 2160, 1215, 375}, QStringLiteral("Instructions"),
+                  yellowButton(), 7),
+      cmdOk(*this, QStringLiteral("cmdOk"), {120, 2160, 1215, 375}, QStringLiteral("Do Battle"), yellowButton(), 6),
+      frmPlayers(*this, QStringLiteral("frmPlayers"), {120, 960, 2775, 1095}, QStringLiteral("Number of players"),
+                 yellow, 3),
+      optTwo(*this, QStringLiteral("optTwo"), frmPlayers, {120, 720, 2535, 255},
+             QStringLiteral("Two player (Torvak Vs Melzin)"), yellow, 5),
+      optOne(*this, QStringLiteral("optOne"), frmPlayers, {120, 360, 2535, 255},
+             QStringLiteral("One player (Torvak Practice)"), yellow, 4),
+      txtProcessorSpeed(*this, QStringLiteral("txtProcessorSpeed"), {1440, 480, 1455, 285}, 1),
+      Image1(*this, QStringLiteral("Image1"), 3360, 840, builtIn(PictureId::BlackHole)),
+      Image2(*this, QStringLiteral("Image2"), 3240, 480, builtIn(PictureId::StarField)),
+      Label1(*this, QStringLiteral("Label1"), {240, 480, 1095, 255}, QStringLiteral("Game Speed"),
+             yellowOnBlack(ui::Align::Left)),
+      lblOptionsHeader(*this, QStringLiteral("lblOptionsHeader"), {120, 0, 4335, 375},
+                       QStringLiteral("In Game Options"),
+                       yellowOnBlack(ui::Align::Centre, {QStringLiteral("Sans Serif"), 13.5, 700, false, true}))
+{
+    lblOptionsHeader.setTabIndex(0);
+    Label1.setTabIndex(2);
+    setWidgets({&cmdExit, &cmdControls, &cmdOk, &frmPlayers, &optTwo, &optOne, &txtProcessorSpeed});
+    setStacking({&Image1, &Image2, &Label1, &lblOptionsHeader});
+
+    txtProcessorSpeed.Change = [this] { txtProcessorSpeed_Change(); };
+    cmdOk.Click = [this] { cmdOk_Click(); };
+    cmdControls.Click = [this] { cmdControls_Click(); };
+    cmdExit.Click = [this] { cmdExit_Click(); };
+}
+
+Module1 &Form2::module1()
+{
+    return program().module<Module1>();
+}
+
+void Form2::Form_Load()
+{
+    Module1 &m = module1();
+    const QString &separator = runtime().decimalSeparator;
+
+    rtcMsgBox(warning);
+    m.calibrationStart = rtcGetTimer();
+    runCalibrationLoop();
+    // The first measurement covers the loop; its text is replaced below before the window is shown.
+    txtProcessorSpeed.setText(ui::defaultTextForm(rtcGetTimer() - m.calibrationStart, separator));
+    // The second covers the loop and the text write above.
+    m.gameSpeed = rtcGetTimer() - m.calibrationStart;
+    m.gameSpeed = std::get<double>(m.gameSpeed) * speedFactor;
+    // Writing the text the box already holds runs no Change, and the number stays in gameSpeed.
+    txtProcessorSpeed.setText(textForm(m.gameSpeed, separator));
+}
+
+void Form2::Form_Unload(int &Cancel)
+{
+    (void)Cancel;
+    End();
+}
+
+void Form2::txtProcessorSpeed_Change()
+{
+    module1().gameSpeed = txtProcessorSpeed.Text();
+}
+
+std::int32_t Form2::battleInterval()
+{
+    return ui::floorToInt32(ui::rtcR8ValFromBstr(textForm(module1().gameSpeed, runtime().decimalSeparator)));
+}
+
+// Each line refers to its window anew, as any reference loads a window that is not loaded. Nothing else changes:
+// this window stays shown, the arena's timer and Enabled are left as they are, and the other arena keeps ticking.
+template <typename Chosen, typename Other>
+void Form2::startBattle()
+{
+    program().form<Chosen>().Show();
+    program().form<Chosen>().Timer1.setInterval(battleInterval());
+    program().form<Other>().setVisible(false);
+    program().form<Other>().setEnabled(false);
+}
+
+void Form2::cmdOk_Click()
+{
+    if (optTwo.Value())
+        startBattle<arena::Form1, arena::Form3>();
+    else
+        startBattle<arena::Form3, arena::Form1>();
+}
+
+void Form2::cmdControls_Click()
+{
+    rtcMsgBox(instructions);
+}
+
+void Form2::cmdExit_Click()
+{
+    End();
+}
+
+} // namespace screens
