@@ -113,7 +113,10 @@ class Game:
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
     def click(self, window, x, y):
-        """A click at a point of the window's client area, in pixels."""
+        """A click at a point of the window's client area, in pixels; the window comes to the front first, as a
+        person brings a covered window forward before clicking in it."""
+        self.xdotool("windowraise", window, check_rc=False)
+        time.sleep(0.1)
         self.xdotool("mousemove", "--window", window, str(x), str(y))
         time.sleep(0.1)
         self.xdotool("click", "1")

@@ -211,8 +211,15 @@ void FormWidget::createWidgets()
     // Widgets are listed front to back; create them back to front so that the front one is raised last.
     const auto &widgets = m_form->widgets();
     Program &program = m_form->program();
-    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
-        Control *control = *it;
+    // Frames first, so that the controls inside them have their parent.
+    std::vector<Control *> order;
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
+        if ((*it)->kind() == Control::Kind::Frame)
+            order.push_back(*it);
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
+        if ((*it)->kind() != Control::Kind::Frame)
+            order.push_back(*it);
+    for (Control *control : order) {
         QWidget *parent = this;
         if (control->container() && m_hosted.value(control->container()))
             parent = m_hosted.value(control->container());
