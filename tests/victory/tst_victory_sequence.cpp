@@ -98,6 +98,8 @@ private slots:
 
         // Straight up from 2640; 870 or more goes on, the tick reaching 840 ends the climb.
         const auto liftOff = game.eventsOf(1);
+        QCOMPARE(int(liftOff.size()), t.ticks[0]);
+        QCOMPARE(int(game.eventsOf(2).size()), 1);
         for (size_t k = 0; k < liftOff.size(); ++k) {
             const Snapshot &s = liftOff[k].after;
             QCOMPARE(s.image1.top, 2640 - t.liftOffStep * float(k + 1));
@@ -113,6 +115,7 @@ private slots:
 
         // The flight: right by the flight step on every tick, the shot still hidden at its start.
         const auto flight = game.eventsOf(3);
+        QCOMPARE(int(flight.size()), t.ticks[2]);
         for (int k = 1; k < t.shotTick; ++k) {
             const Snapshot &s = flight[size_t(k - 1)].after;
             QCOMPARE(s.image1.left, t.shipLeft + t.flightStep * float(k));
@@ -133,6 +136,8 @@ private slots:
         game.show(winner);
         game.clock.advanceMs(t.closingMs);
         const auto shot = game.eventsOf(3);
+        QCOMPARE(int(shot.size()), t.ticks[2]);
+        QVERIFY(game.pictures.requests.size() >= 3);
 
         // The first tick at 2500 or more shows the shot already moved up once: it is never seen at 2880.
         const Snapshot first = shot[size_t(t.shotTick - 1)].after;
@@ -186,9 +191,12 @@ private slots:
             QVERIFY(!game.events[i].after.labelEnabled);
             QCOMPARE(game.events[i].after.caption, t.firstText);
         }
+        QVERIFY(!game.events.empty());
         QCOMPARE(game.events.back().timer, 4);
 
         const auto rise = game.eventsOf(4);
+        QCOMPARE(int(rise.size()), t.ticks[3]);
+        QVERIFY(game.pictures.requests.size() >= 4);
         for (size_t k = 0; k + 1 < rise.size(); ++k) {
             const Snapshot &s = rise[k].after;
             QCOMPARE(s.image2.top, t.winnerTop - t.riseStep * float(k + 1));
@@ -228,6 +236,94 @@ private slots:
         game.clock.advanceMs(600'000);
         QCOMPARE(game.events.size(), count);
         QCOMPARE(f.Label1.Caption(), t.closingText);
+    }
+
+    // Each threshold holds at its limit and not one twip short of it, whatever the nominal path passes through.
+    void thresholdsIncludeTheirLimit_data()
+    {
+        QTest::addColumn<Winner>("winner");
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<float>("limit");
+        QTest::addColumn<float>("step");
+        QTest::addColumn<float>("shortBy");
+        QTest::addColumn<bool>("reached");
+        const struct
+        {
+            Winner winner;
+            const char *name;
+            std::array<float, 4> limit;
+            std::array<float, 4> step;
+        } windows[] = {{Winner::Torvak, "Form5", {850, 2500, 840, 60}, {150, 50, 200, 50}},
+                       {Winner::Melzin, "Form6", {850, 2500, 940, 80}, {30, 40, 200, 60}}};
+        const char *names[] = {"lift-off ends", "shot starts", "shot hits", "rise ends"};
+        for (const auto &w : windows) {
+            for (int i = 0; i < 4; ++i) {
+                for (float shortBy : {0.f, 1.f}) {
+                    QTest::addRow("%s %s %s", w.name, names[i], shortBy == 0 ? "at the limit" : "one short")
+                        << w.winner << i << w.limit[size_t(i)] << w.step[size_t(i)] << shortBy << (shortBy == 0);
+                }
+            }
+        }
+    }
+    void thresholdsIncludeTheirLimit()
+    {
+        QFETCH(Winner, winner);
+        QFETCH(int, threshold);
+        QFETCH(float, limit);
+        QFETCH(float, step);
+        QFETCH(float, shortBy);
+        QFETCH(bool, reached);
+        enum { LiftOff, ShotStart, Hit, RiseEnd };
+        VictoryGame game;
+        VictoryForm &f = game.show(winner);
+
+        // Play on until the stage whose test is checked, then place the picture so that the next tick lands on
+        // the limit, or one twip short of it.
+        const auto playUntil = [&](const std::function<bool()> &there) {
+            while (!there())
+                QVERIFY(game.clock.step(game.clock.now() + 10'000'000'000));
+        };
+        switch (threshold) {
+        case LiftOff:
+            f.Image1.setTop(limit + step + shortBy);
+            break;
+        case ShotStart:
+            playUntil([&] { return f.Timer3.Enabled(); });
+            f.Image1.setLeft(limit - step - shortBy);
+            break;
+        case Hit:
+            playUntil([&] { return f.Line1.Visible(); });
+            f.Line1.setTop(limit + step + shortBy);
+            break;
+        case RiseEnd:
+            playUntil([&] { return f.Timer4.Enabled(); });
+            f.Image2.setTop(limit + step + shortBy);
+            break;
+        }
+        const size_t events = game.events.size();
+        QVERIFY(game.clock.step(game.clock.now() + 10'000'000'000));
+        QCOMPARE(game.events.size(), events + 1);
+
+        switch (threshold) {
+        case LiftOff:
+            QCOMPARE(f.Image1.Top(), limit + shortBy);
+            QCOMPARE(f.Timer2.Enabled(), reached);
+            break;
+        case ShotStart:
+            QCOMPARE(f.Image1.Left(), limit - shortBy);
+            QCOMPARE(f.Line1.Visible(), reached);
+            break;
+        case Hit:
+            QCOMPARE(f.Line1.Top(), limit + shortBy);
+            QCOMPARE(f.Timer4.Enabled(), reached);
+            break;
+        case RiseEnd:
+            QCOMPARE(f.Label1.Visible(), reached);
+            QCOMPARE(f.Timer5.Enabled(), reached);
+            QCOMPARE(f.Image2.Top(), reached ? 500.f : limit + shortBy);
+            break;
+        }
+        QCOMPARE(snapshot(f, 0).enabledTimers, 1);
     }
 
     void layoutAtLoad_data() { addWinners(); }
