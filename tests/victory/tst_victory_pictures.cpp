@@ -83,7 +83,8 @@ private:
 
 struct FileStep
 {
-    int timer; // the event that loads the file
+    int timer;       // the event that loads the file
+    std::int64_t ms; // its time after the load
     QString file;
     bool intoShip; // Image1; otherwise Image2
 };
@@ -91,10 +92,16 @@ struct FileStep
 QList<FileStep> stepsOf(Winner winner)
 {
     if (winner == Winner::Torvak)
-        return {{1, "msrs.gif", true}, {2, "msrm.gif", true}, {3, "boom.gif", true}, {4, "TorvakS.gif", false},
-                {5, "torvak.gif", false}};
-    return {{1, "tsrs.gif", true}, {2, "tsrm.gif", true}, {3, "boom.gif", true}, {4, "MelzinS.gif", false},
-            {5, "melzin.gif", false}};
+        return {{1, 3000, "msrs.gif", true},
+                {2, 3250, "msrm.gif", true},
+                {3, 9050, "boom.gif", true},
+                {4, 14750, "TorvakS.gif", false},
+                {5, 18750, "torvak.gif", false}};
+    return {{1, 3000, "tsrs.gif", true},
+            {2, 3050, "tsrm.gif", true},
+            {3, 8330, "boom.gif", true},
+            {4, 10290, "MelzinS.gif", false},
+            {5, 14290, "melzin.gif", false}};
 }
 
 } // namespace
@@ -126,6 +133,7 @@ private slots:
             const FileStep &step = steps[i];
             const RecordingPictures::Request &request = game.pictures.requests[size_t(i)];
             // The file is asked for in the last event of its timer, with its name already in pictureFile.
+            QCOMPARE(request.at.ms, step.ms);
             QCOMPARE(request.at.ms, game.eventsOf(step.timer).back().after.ms);
             QCOMPARE(request.at.pictureFile, step.file);
 
@@ -176,8 +184,6 @@ private slots:
         }
 
         GameFixture game; // the real picture loader
-        HostForm &host = game.form<HostForm>();
-        host.Show();
         VictoryForm &f = winner == Winner::Torvak ? static_cast<VictoryForm &>(game.form<Form5>())
                                                   : static_cast<VictoryForm &>(game.form<Form6>());
         f.Show();
