@@ -1,0 +1,83 @@
+"""A battle played to its end at a fast speed: every lost life's message is answered, the winner's message too, and
+the winner's window plays its animation to the closing text, about four seconds after the winner's first text."""
+
+import sys
+import time
+
+from harness import check, run
+
+TWIPS_PER_PIXEL = 15
+YELLOW = (255, 255, 0)
+
+# The closing text's label in each victory window, in pixels.
+LABELS = {
+    "Torvak Wins!": (600 // 15, 1200 // 15, (600 + 3735) // 15, (1200 + 975) // 15),
+    "Melzin wins!": (480 // 15, 1320 // 15, (480 + 3735) // 15, (1320 + 975) // 15),
+}
+
+
+def label_pixels(shot, box):
+    x0, y0, x1, y1 = box
+    return b"".join(shot.raw[(y * shot.width + x0) * 3:(y * shot.width + x1) * 3] for y in range(y0, y1))
+
+
+def test(start):
+    game = start()
+    story = game.find_window("The Story So Far...")
+    game.click(story, (4800 + 787) // TWIPS_PER_PIXEL, (3120 + 307) // TWIPS_PER_PIXEL)
+    game.key(game.find_window("Zandrel"), "Return")
+    options = game.find_window("Options")
+    game.key(options, "ctrl+a")
+    game.type_text(options, "1")
+    game.click(options, (240 + 200) // TWIPS_PER_PIXEL, (1680 + 127) // TWIPS_PER_PIXEL)
+    game.click(options, (120 + 607) // TWIPS_PER_PIXEL, (2160 + 187) // TWIPS_PER_PIXEL)
+    game.find_window("Zandrel Torvak Vs Melzin")
+
+    # Answer every message until a victory window opens.
+    winner = None
+    answered = 0
+    deadline = time.time() + 90
+    while winner is None and time.time() < deadline:
+        for title in LABELS:
+            out = game.xdotool("search", "--onlyvisible", "--name", f"^{title}$", check_rc=False)
+            if out.strip():
+                winner = title
+        if winner:
+            break
+        out = game.xdotool("search", "--onlyvisible", "--name", "^Zandrel$", check_rc=False)
+        if out.strip():
+            game.key(out.split()[-1], "Return")
+            answered += 1
+        time.sleep(0.2)
+    check(winner is not None, f"no victory window within 90 s ({answered} messages answered)")
+    check(answered >= 3, f"the battle ended after only {answered} messages")
+    opened = time.time()
+    window = game.find_window(winner)
+
+    # Watch the closing label: it appears when the winner has risen, and changes its text once, four seconds later.
+    first_shown = None
+    last_change = None
+    previous = None
+    while time.time() - opened < 24:
+        shot = game.screenshot(window)
+        pixels = label_pixels(shot, LABELS[winner])
+        now = time.time() - opened
+        if YELLOW in [(pixels[i], pixels[i + 1], pixels[i + 2]) for i in range(0, len(pixels), 3)]:
+            if first_shown is None:
+                first_shown = now
+            elif pixels != previous:
+                last_change = now
+        previous = pixels
+        time.sleep(0.25)
+    check(first_shown is not None, "the victory text never showed")
+    check(last_change is not None, "the victory text never changed to its closing line")
+    check(3.0 <= last_change - first_shown <= 5.5,
+          f"the closing line came {last_change - first_shown:.2f} s after the first text, not about 4 s")
+    print(f"{winner}: first text at {first_shown:.2f} s, closing line at {last_change:.2f} s after the window opened")
+    closing_at = 18.75 if winner == "Torvak Wins!" else 14.29
+    check(abs(last_change - closing_at) <= 2.0,
+          f"the closing line came {last_change:.2f} s after the window opened, not about {closing_at} s")
+
+
+if __name__ == "__main__":
+    sys.exit(run(test))
