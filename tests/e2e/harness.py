@@ -48,15 +48,16 @@ class Display:
 class Game:
     """The program started in a folder of its own that holds its picture files."""
 
-    def __init__(self, display, program, pictures_dir=None):
+    def __init__(self, display, program, pictures_dir=None, cwd=None, env=None):
         self.display = display
         self.workdir = tempfile.mkdtemp(prefix="zandrel-e2e-")
-        source = pictures_dir or os.path.dirname(program)
-        for name in os.listdir(source):
-            if name.endswith(".gif"):
-                shutil.copy(os.path.join(source, name), self.workdir)
+        if cwd is None:
+            source = pictures_dir or os.path.dirname(program)
+            for name in os.listdir(source):
+                if name.endswith(".gif"):
+                    shutil.copy(os.path.join(source, name), self.workdir)
         self.stderr = open(os.path.join(self.workdir, "stderr.txt"), "w+")
-        self.proc = subprocess.Popen([program], cwd=self.workdir, env=display.env,
+        self.proc = subprocess.Popen([program], cwd=cwd or self.workdir, env=dict(display.env, **(env or {})),
                                      stdout=subprocess.DEVNULL, stderr=self.stderr)
 
     def xdotool(self, *args, check_rc=True):
@@ -192,9 +193,9 @@ def run(test):
     display = Display()
     game = None
     try:
-        def start(pictures_dir=None):
+        def start(pictures_dir=None, program_path=None, cwd=None, env=None):
             nonlocal game
-            game = Game(display, program, pictures_dir)
+            game = Game(display, program_path or program, pictures_dir, cwd, env)
             return game
         test(start)
         print("1 passed, 0 failed")

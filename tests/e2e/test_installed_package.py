@@ -1,0 +1,54 @@
+"""The Debian package installs a game that starts from its launcher: the launcher's command, run in the launcher's
+working directory inside an unpacked copy of the package, opens the story window."""
+
+import configparser
+import glob
+import os
+import subprocess
+import sys
+import tempfile
+
+from harness import check, run
+
+BUILD_DIR = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.getcwd()
+
+
+def test(start):
+    scratch = tempfile.mkdtemp(prefix="zandrel-deb-")
+    subprocess.run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"), "-B", scratch],
+                   check=True, capture_output=True)
+    debs = glob.glob(os.path.join(scratch, "*.deb"))
+    check(len(debs) == 1, f"cpack made {debs}")
+    depends = subprocess.run(["dpkg-deb", "-f", debs[0], "Depends"], capture_output=True, text=True).stdout
+    for library in ("libqt6widgets6", "libqt6gui6", "libqt6core6"):
+        check(library in depends, f"the package does not depend on {library}: {depends}")
+
+    root = os.path.join(scratch, "root")
+    subprocess.run(["dpkg-deb", "-x", debs[0], root], check=True)
+    launchers = glob.glob(os.path.join(root, "usr/share/applications/*.desktop"))
+    check(len(launchers) == 1, f"launchers in the package: {launchers}")
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read(launchers[0])
+    desktop = entry["Desktop Entry"]
+    check(desktop["Categories"] == "Game;ArcadeGame;", f"categories {desktop['Categories']}")
+    icon = desktop["Icon"]
+    for size in (16, 32, 48, 64, 128):
+        path = os.path.join(root, f"usr/share/icons/hicolor/{size}x{size}/apps/{icon}.png")
+        check(os.path.isfile(path), f"no {size} px icon at {path}")
+
+    workdir = root + desktop["Path"]
+    pictures = sorted(os.listdir(workdir))
+    check(pictures == sorted(["msrs.gif", "msrm.gif", "boom.gif", "TorvakS.gif", "torvak.gif", "tsrs.gif",
+                              "tsrm.gif", "MelzinS.gif", "melzin.gif"]),
+          f"the launcher's working directory holds {pictures}")
+    command = desktop["Exec"].split()[0]
+    program = os.path.join(root, "usr/bin", command)
+    check(os.access(program, os.X_OK), f"the launcher's command {command} is not in the package's usr/bin")
+
+    game = start(program_path=program, cwd=workdir)
+    game.find_window("The Story So Far...")
+
+
+if __name__ == "__main__":
+    sys.exit(run(test))
