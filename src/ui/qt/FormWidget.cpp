@@ -273,8 +273,9 @@ void FormWidget::createWidgets()
             auto *option = static_cast<OptionButton *>(control);
             auto *r = new QRadioButton(option->Caption(), parent);
             r->setStyleSheet(QStringLiteral("QRadioButton { color: %1; }").arg(colourCss(option->foreColor())));
-            QObject::connect(r, &QRadioButton::clicked, this, [this, option] {
-                if (m_form)
+            // Toggled, not clicked: the arrow keys move the choice within the frame without a click.
+            QObject::connect(r, &QRadioButton::toggled, this, [this, option](bool checked) {
+                if (checked && m_form)
                     m_form->program().selectOption(*option);
             });
             w = r;
