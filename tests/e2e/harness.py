@@ -48,7 +48,7 @@ class Display:
 class Game:
     """The program started in a folder of its own that holds its picture files."""
 
-    def __init__(self, display, program, pictures_dir=None):
+    def __init__(self, display, program, pictures_dir=None, args=()):
         self.display = display
         self.workdir = tempfile.mkdtemp(prefix="zandrel-e2e-")
         source = pictures_dir or os.path.dirname(program)
@@ -56,7 +56,7 @@ class Game:
             if name.endswith(".gif"):
                 shutil.copy(os.path.join(source, name), self.workdir)
         self.stderr = open(os.path.join(self.workdir, "stderr.txt"), "w+")
-        self.proc = subprocess.Popen([program], cwd=self.workdir, env=display.env,
+        self.proc = subprocess.Popen([program, *args], cwd=self.workdir, env=display.env,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr)
 
     def xdotool(self, *args, check_rc=True):
