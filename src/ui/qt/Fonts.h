@@ -15,7 +15,7 @@ QStringList fontFamilies(const QString &family);
 // The toolkit's default font, used by every control that names no font of its own: a plain sans serif at 8.25 pt.
 QFont defaultControlFont();
 
-// A control's font: the spec's family (through fontFamilies), size, weight and style over the base font.
+// A control's font: its named family (through fontFamilies), size, weight and style over the base font.
 QFont toFont(const FontSpec &spec, const QFont &base);
 
 } // namespace ui
