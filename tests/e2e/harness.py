@@ -48,7 +48,7 @@ class Display:
 class Game:
     """The program started in a folder of its own that holds its picture files."""
 
-    def __init__(self, display, program, pictures_dir=None, cwd=None, env=None):
+    def __init__(self, display, program, pictures_dir=None, cwd=None, env=None, args=()):
         self.display = display
         self.workdir = tempfile.mkdtemp(prefix="zandrel-e2e-")
         if cwd is None:
@@ -57,7 +57,7 @@ class Game:
                 if name.endswith(".gif"):
                     shutil.copy(os.path.join(source, name), self.workdir)
         self.stderr = open(os.path.join(self.workdir, "stderr.txt"), "w+")
-        self.proc = subprocess.Popen([program], cwd=cwd or self.workdir, env=dict(display.env, **(env or {})),
+        self.proc = subprocess.Popen([program, *args], cwd=cwd or self.workdir, env=dict(display.env, **(env or {})),
                                      stdout=subprocess.DEVNULL, stderr=self.stderr)
 
     def xdotool(self, *args, check_rc=True):

@@ -1,6 +1,7 @@
 // The Qt window of one loaded game window.
 #include "FormWidget.h"
 
+#include "Fonts.h"
 #include "ui/Program.h"
 
 #include <QAccessible>
@@ -23,19 +24,6 @@ namespace {
 // Releases wait this long for the press that would mark them as the keyboard's auto-repeat.
 constexpr int repeatGraceMs = 30;
 
-QFont toFont(const FontSpec &spec, const QFont &base)
-{
-    QFont font = base;
-    if (!spec.family.isEmpty())
-        font.setFamilies({spec.family});
-    if (spec.pointSize > 0)
-        font.setPointSizeF(spec.pointSize);
-    font.setWeight(QFont::Weight(std::clamp(spec.weight, 100, 900)));
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    return font;
-}
-
 QString colourCss(const QColor &c)
 {
     return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
@@ -56,9 +44,10 @@ Qt::Alignment toAlignment(Align align)
 
 void paintControl(QPainter &p, const Control &control, const QFont &baseFont)
 {
-    const QRectF r = toPixels(control.rect());
+    const QRect r = pixelRect(control.rect());
     switch (control.kind()) {
     case Control::Kind::Image: {
+        // Nearest neighbour at whole pixels: the painter never smooths, so pixel art stays sharp at any scale.
         const auto &image = static_cast<const Image &>(control);
         if (image.picture().isNull())
             return;
@@ -69,21 +58,19 @@ void paintControl(QPainter &p, const Control &control, const QFont &baseFont)
         return;
     }
     case Control::Kind::Shape: {
+        // Drawn without antialiasing, as the pixel art around it.
         const auto &look = static_cast<const Shape &>(control).look();
-        QPen pen(look.borderColor);
-        pen.setWidthF(std::max(1, look.borderWidth));
-        pen.setJoinStyle(Qt::MiterJoin);
-        p.setPen(pen);
-        p.setBrush(look.backColor);
+        const int border = std::max(1, look.borderWidth);
         if (look.outline == Shape::Outline::Circle) {
-            const qreal d = std::min(r.width(), r.height());
-            p.setRenderHint(QPainter::Antialiasing, true);
-            p.drawEllipse(QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d));
-            p.setRenderHint(QPainter::Antialiasing, false);
+            const int d = std::min(r.width(), r.height());
+            const QRect box(r.left() + (r.width() - d) / 2, r.top() + (r.height() - d) / 2, d, d);
+            p.setPen(QPen(look.borderColor, border));
+            p.setBrush(look.backColor);
+            p.drawEllipse(box.adjusted(0, 0, -1, -1));
         } else {
             // The border lies inside the shape's box, as thick as its width.
-            const qreal inset = pen.widthF() / 2;
-            p.drawRect(r.adjusted(inset, inset, -inset, -inset));
+            p.fillRect(r, look.borderColor);
+            p.fillRect(r.adjusted(border, border, -border, -border), look.backColor);
         }
         return;
     }
@@ -97,7 +84,7 @@ void paintControl(QPainter &p, const Control &control, const QFont &baseFont)
         int flags = int(toAlignment(look.align)) | Qt::AlignTop;
         if (look.wordWrap)
             flags |= Qt::TextWordWrap;
-        p.drawText(r, flags, label.Caption());
+        p.drawText(r, flags, label.Caption()); // clipped to the label, as its text never spills over
         return;
     }
     default:
@@ -105,7 +92,75 @@ void paintControl(QPainter &p, const Control &control, const QFont &baseFont)
     }
 }
 
+// A graphical command button: a face of its own colour with a raised edge (sunken while pressed), its picture
+// centred at its own pixel size and never smoothed, its caption centred in black, and a dotted focus rectangle.
+class GraphicalButton : public QPushButton
+{
+public:
+    GraphicalButton(const QString &caption, QColor face, QImage picture, QWidget *parent)
+        : QPushButton(caption, parent), m_face(face), m_picture(std::move(picture))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QRect r = rect();
+        const bool down = isDown();
+        const int shift = down ? 1 : 0; // the face's content sinks with the button
+        p.fillRect(r, m_face);
+        if (!m_picture.isNull())
+            p.drawImage(QPoint((r.width() - m_picture.width()) / 2 + shift,
+                               (r.height() - m_picture.height()) / 2 + shift),
+                        m_picture);
+        if (!text().isEmpty()) {
+            p.setPen(isEnabled() ? Qt::black : Qt::gray);
+            p.drawText(r.translated(shift, shift), Qt::AlignCenter, text());
+        }
+        drawEdge(p, r, down);
+        if (hasFocus()) {
+            p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(3, 3, -4, -4));
+        }
+    }
+
+private:
+    // Two lines on each side: light above and left, dark below and right; the other way round when pressed.
+    static void drawEdge(QPainter &p, const QRect &r, bool down)
+    {
+        const QColor highlight(255, 255, 255), light(223, 223, 223), shadow(128, 128, 128), dark(0, 0, 0);
+        const auto frame = [&](const QRect &box, const QColor &topLeft, const QColor &bottomRight) {
+            p.setPen(topLeft);
+            p.drawLine(box.topLeft(), box.topRight());
+            p.drawLine(box.topLeft(), box.bottomLeft());
+            p.setPen(bottomRight);
+            p.drawLine(box.bottomLeft(), box.bottomRight());
+            p.drawLine(box.topRight(), box.bottomRight());
+        };
+        if (down) {
+            frame(r, dark, highlight);
+            frame(r.adjusted(1, 1, -1, -1), shadow, light);
+        } else {
+            frame(r, highlight, dark);
+            frame(r.adjusted(1, 1, -1, -1), light, shadow);
+        }
+    }
+
+    QColor m_face;
+    QImage m_picture;
+};
+
 } // namespace
+
+QRect pixelRect(const RectTwips &rect)
+{
+    const int left = qRound(rect.left / twipsPerPixel);
+    const int top = qRound(rect.top / twipsPerPixel);
+    return QRect(left, top, qRound((rect.left + rect.width) / twipsPerPixel) - left,
+                 qRound((rect.top + rect.height) / twipsPerPixel) - top);
+}
 
 QRectF toPixels(const RectTwips &rect)
 {
@@ -190,6 +245,7 @@ FormWidget::FormWidget(Form &form, const QIcon &icon)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, form.backColor());
     setPalette(pal);
+    setFont(defaultControlFont()); // the hosted widgets take it too
     setFocusPolicy(Qt::StrongFocus);
     m_keyTimer.setSingleShot(true);
     m_keyTimer.setInterval(repeatGraceMs);
@@ -227,19 +283,11 @@ void FormWidget::createWidgets()
         switch (control->kind()) {
         case Control::Kind::CommandButton: {
             auto *button = static_cast<CommandButton *>(control);
-            auto *b = new QPushButton(button->Caption(), parent);
             const auto &look = button->look();
-            if (look.graphical) {
-                b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black; border: 2px outset %1; }"
-                                                "QPushButton:pressed { border-style: inset; }"
-                                                "QPushButton:focus { border: 2px dotted black; }")
-                                     .arg(colourCss(look.backColor)));
-            }
-            if (!look.picture.isNull()) {
-                b->setIcon(QIcon(QPixmap::fromImage(look.picture.image())));
-                b->setIconSize(look.picture.image().size());
-            }
-            b->setFont(toFont(look.font, b->font()));
+            QPushButton *b = look.graphical
+                ? new GraphicalButton(button->Caption(), look.backColor, look.picture.image(), parent)
+                : new QPushButton(button->Caption(), parent);
+            b->setFont(toFont(look.font, font()));
             if (!look.accessibleName.isEmpty())
                 b->setAccessibleName(look.accessibleName);
             b->setFocusPolicy(Qt::StrongFocus);
@@ -263,7 +311,7 @@ void FormWidget::createWidgets()
         case Control::Kind::Frame: {
             auto *frame = static_cast<Frame *>(control);
             auto *g = new QGroupBox(frame->Caption(), parent);
-            g->setStyleSheet(QStringLiteral("QGroupBox { color: %1; background: transparent; border: 1px solid gray;"
+            g->setStyleSheet(QStringLiteral("QGroupBox { color: %1; background: transparent; border: 2px groove rgb(160,160,160);"
                                             " margin-top: 6px; } QGroupBox::title { subcontrol-origin: margin; left: 6px; }")
                                  .arg(colourCss(frame->foreColor())));
             w = g;
@@ -287,7 +335,9 @@ void FormWidget::createWidgets()
         (void)program;
         if (!w)
             continue;
-        w->setGeometry(toPixels(control->rect()).toRect());
+        if (control->kind() != Control::Kind::CommandButton)
+            w->setFont(font()); // a widget with a style sheet of its own does not take its parent's font
+        w->setGeometry(pixelRect(control->rect()));
         w->setVisible(control->Visible());
         m_hosted.insert(control, w);
     }
@@ -331,8 +381,8 @@ void FormWidget::repaintTwips(const RectTwips &before, const RectTwips &after)
 {
     if (!isVisible())
         return;
-    update(toPixels(before).toAlignedRect().adjusted(-1, -1, 1, 1));
-    update(toPixels(after).toAlignedRect().adjusted(-1, -1, 1, 1));
+    update(pixelRect(before));
+    update(pixelRect(after));
 }
 
 void FormWidget::syncWidget(Control &control)
@@ -407,7 +457,7 @@ void FormWidget::paintEvent(QPaintEvent *event)
         const Control &control = **it;
         if (!control.Visible() || control.rect().isEmpty())
             continue;
-        if (!toPixels(control.rect()).intersects(QRectF(dirty)))
+        if (!pixelRect(control.rect()).intersects(dirty))
             continue;
         paintControl(p, control, font());
     }

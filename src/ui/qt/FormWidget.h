@@ -95,5 +95,7 @@ int gameKeyCode(int qtKey);
 int gameShift(Qt::KeyboardModifiers modifiers);
 // Twips to the widget's pixels.
 QRectF toPixels(const RectTwips &rect);
+// The whole pixels a control covers: each edge goes to the nearest pixel line, so pictures sit on the pixel grid.
+QRect pixelRect(const RectTwips &rect);
 
 } // namespace ui

@@ -1,0 +1,266 @@
+// The arenas draw front to back: the opaque star fields hide the ball, the black hole shows it only through the
+// whirl's see-through pixels, the ball lies over the paddles, the tiles lie behind every sprite (two of them apart
+// from their group's pattern), and the practice arena shows the same backdrop cut at its right edge with Melzin's
+// paddle in front of everything.
+#include "RenderSupport.h"
+
+#include "arena/Arena.h"
+#include "assets/Pictures.h"
+
+using namespace render;
+using assets::PictureId;
+
+class ArenaDrawing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void starFieldHidesBall_data();
+    void starFieldHidesBall();
+    void holeShowsBallThroughWhirl_data();
+    void holeShowsBallThroughWhirl();
+    void spritesOverTilesBallOverPaddles_data();
+    void spritesOverTilesBallOverPaddles();
+    void tileApartFromItsGroup_data();
+    void tileApartFromItsGroup();
+    void practiceBackdropCutAtItsEdge();
+    void melzinInFrontOnlyInPractice_data();
+    void melzinInFrontOnlyInPractice();
+
+private:
+    ui::QtViewFactory m_views;
+};
+
+void ArenaDrawing::starFieldHidesBall_data()
+{
+    QTest::addColumn<float>("left");
+    QTest::addColumn<float>("top");
+    // imgStars(1) covers 1800 to 3030 across and 3840 to 4680 down.
+    QTest::newRow("wholly inside the field") << 2100.f << 4080.f;
+    QTest::newRow("across its left edge") << 1740.f << 4080.f;
+    QTest::newRow("across its top edge") << 2100.f << 3780.f;
+    QTest::newRow("clear of it, on the tiles") << 1500.f << 4080.f;
+}
+
+void ArenaDrawing::starFieldHidesBall()
+{
+    QFETCH(float, left);
+    QFETCH(float, top);
+    GameFixture game(&m_views);
+    auto &arena = game.form<arena::Form1>();
+    arena.Show();
+    arena.imgBall.setLeft(left);
+    arena.imgBall.setTop(top);
+    const QImage shot = grab(arena);
+    const QImage earth = assets::picture(PictureId::Earth);
+    const QImage field = assets::picture(PictureId::StarField);
+    const QRect fieldRect(px(1800), px(3840), field.width(), field.height());
+
+    int hidden = 0, seen = 0;
+    for (int y = 0; y < earth.height(); ++y)
+        for (int x = 0; x < earth.width(); ++x) {
+            if (!opaque(earth, x, y))
+                continue;
+            const QPoint at(px(left) + x, px(top) + y);
+            const bool covered = fieldRect.contains(at);
+            const QRgb expected = covered ? colour(field, at.x() - fieldRect.x(), at.y() - fieldRect.y())
+                                          : colour(earth, x, y);
+            QVERIFY2(shot.pixel(at) == expected, qPrintable(QStringLiteral("(%1, %2): %3, expected %4")
+                                                                .arg(at.x()).arg(at.y()).arg(rgb(shot.pixel(at)), rgb(expected))));
+            ++(covered ? hidden : seen);
+        }
+    const QString row = QString::fromLatin1(QTest::currentDataTag());
+    QCOMPARE(hidden > 0, !row.startsWith(u"clear"));
+    QCOMPARE(seen > 0, !row.startsWith(u"wholly"));
+}
+
+void ArenaDrawing::holeShowsBallThroughWhirl_data()
+{
+    QTest::addColumn<float>("left");
+    QTest::addColumn<float>("top");
+    // The hole covers 3360 to 4395 across and 2160 to 3225 down.
+    QTest::newRow("upper left of the whirl") << 3540.f << 2340.f;
+    QTest::newRow("lower right of the whirl") << 4050.f << 2850.f;
+}
+
+void ArenaDrawing::holeShowsBallThroughWhirl()
+{
+    QFETCH(float, left);
+    QFETCH(float, top);
+    GameFixture game(&m_views);
+    auto &arena = game.form<arena::Form1>();
+    arena.Show();
+    arena.imgBall.setLeft(left);
+    arena.imgBall.setTop(top);
+    const QImage shot = grab(arena);
+    const QImage earth = assets::picture(PictureId::Earth);
+    const QImage hole = assets::picture(PictureId::BlackHole);
+    const QPoint holeAt(px(3360), px(2160));
+
+    int underWhirl = 0, throughGaps = 0;
+    for (int y = 0; y < earth.height(); ++y)
+        for (int x = 0; x < earth.width(); ++x) {
+            if (!opaque(earth, x, y))
+                continue;
+            const QPoint at(px(left) + x, px(top) + y);
+            const QPoint inHole = at - holeAt;
+            const bool whirl = opaque(hole, inHole.x(), inHole.y());
+            const QRgb expected = whirl ? colour(hole, inHole.x(), inHole.y()) : colour(earth, x, y);
+            QVERIFY2(shot.pixel(at) == expected, qPrintable(QStringLiteral("(%1, %2): %3, expected %4")
+                                                                .arg(at.x()).arg(at.y()).arg(rgb(shot.pixel(at)), rgb(expected))));
+            ++(whirl ? underWhirl : throughGaps);
+        }
+    // Both cases happen at this place, so the row shows the order and not just one of them.
+    QVERIFY(underWhirl > 0);
+    QVERIFY(throughGaps > 0);
+}
+
+void ArenaDrawing::spritesOverTilesBallOverPaddles_data()
+{
+    QTest::addColumn<bool>("overMelzin");
+    QTest::newRow("ball on Torvak") << false;
+    QTest::newRow("ball on Melzin") << true;
+}
+
+void ArenaDrawing::spritesOverTilesBallOverPaddles()
+{
+    QFETCH(bool, overMelzin);
+    GameFixture game(&m_views);
+    auto &arena = game.form<arena::Form1>();
+    arena.Show();
+    const ui::Image &paddle = overMelzin ? arena.imgP2 : arena.imgP1;
+    arena.imgBall.setLeft(paddle.Left() + 180);
+    arena.imgBall.setTop(paddle.Top() + 300);
+    const QImage shot = grab(arena);
+    const QImage earth = assets::picture(PictureId::Earth);
+    const QRect ballRect(px(arena.imgBall.Left()), px(arena.imgBall.Top()), earth.width(), earth.height());
+
+    int ballOverPaddle = 0;
+    for (const ui::Image *sprite : {&arena.imgP1, &arena.imgP2}) {
+        const QImage picture = sprite->picture().image();
+        const QPoint corner(px(sprite->Left()), px(sprite->Top()));
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QPoint at = corner + QPoint(x, y);
+                QRgb expected = 0;
+                if (ballRect.contains(at) && opaque(earth, at.x() - ballRect.x(), at.y() - ballRect.y())) {
+                    expected = colour(earth, at.x() - ballRect.x(), at.y() - ballRect.y());
+                    ballOverPaddle += opaque(picture, x, y);
+                } else if (opaque(picture, x, y)) {
+                    expected = colour(picture, x, y); // no star of a tile falls on a paddle
+                } else {
+                    continue;
+                }
+                QVERIFY2(shot.pixel(at) == expected,
+                         qPrintable(QStringLiteral("(%1, %2): %3, expected %4")
+                                        .arg(at.x()).arg(at.y()).arg(rgb(shot.pixel(at)), rgb(expected))));
+            }
+    }
+    QVERIFY(ballOverPaddle > 0);
+}
+
+void ArenaDrawing::tileApartFromItsGroup_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<float>("left");
+    QTest::addColumn<float>("top");
+    QTest::newRow("Image1(145)") << 145 << 960.f << 4320.f;
+    QTest::newRow("Image1(147)") << 147 << 960.f << 4080.f;
+    QTest::newRow("Image1(146), in its pattern") << 146 << -120.f << 3720.f;
+}
+
+void ArenaDrawing::tileApartFromItsGroup()
+{
+    QFETCH(int, index);
+    QFETCH(float, left);
+    QFETCH(float, top);
+    GameFixture game(&m_views);
+    auto &arena = game.form<arena::Form1>();
+    arena.Show();
+    // The one tile alone on the black window: its stars show where it stands, and nowhere else.
+    for (int i = 0; i < int(arena.Image1.size()); ++i)
+        arena.Image1[size_t(i)].setVisible(i == index);
+    for (ui::Image &field : arena.imgStars)
+        field.setVisible(false);
+    const QImage shot = grab(arena);
+    const QImage tile = assets::picture(PictureId::StarTile);
+    const QRect tileRect(px(left), px(top), tile.width(), tile.height());
+
+    int stars = 0;
+    const QRect around = tileRect.adjusted(-30, -30, 30, 30).intersected(shot.rect());
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x) {
+            const QPoint at(x, y);
+            const QPoint inTile = at - tileRect.topLeft();
+            const bool star = tileRect.contains(at) && opaque(tile, inTile.x(), inTile.y());
+            const QRgb expected = star ? colour(tile, inTile.x(), inTile.y()) : qRgb(0, 0, 0);
+            QVERIFY2(shot.pixel(at) == expected, qPrintable(QStringLiteral("(%1, %2): %3, expected %4")
+                                                                .arg(x).arg(y).arg(rgb(shot.pixel(at)), rgb(expected))));
+            stars += star;
+        }
+    QVERIFY(stars > 0);
+}
+
+void ArenaDrawing::practiceBackdropCutAtItsEdge()
+{
+    GameFixture game(&m_views);
+    auto &twoPlayer = game.form<arena::Form1>();
+    auto &practice = game.form<arena::Form3>();
+    twoPlayer.Show();
+    practice.Show();
+    const QImage wide = grab(twoPlayer);
+    const QImage narrow = grab(practice);
+    QCOMPARE(wide.size(), QSize(527, 375));
+    QCOMPARE(narrow.size(), QSize(370, 375)); // 5550 x 5625 twips
+
+    // Only the black holes stand apart (3360 and 3960 across); Melzin's practice paddle lies beyond the edge.
+    const QImage hole = assets::picture(PictureId::BlackHole);
+    const QRect holes = QRect(px(3360), px(2160), hole.width(), hole.height())
+                            .united(QRect(px(3960), px(2160), hole.width(), hole.height()));
+    int differing = 0;
+    for (int y = 0; y < narrow.height(); ++y)
+        for (int x = 0; x < narrow.width(); ++x)
+            if (!holes.contains(x, y) && narrow.pixel(x, y) != wide.pixel(x, y))
+                ++differing;
+    QCOMPARE(differing, 0);
+    // The cut runs through imgStars(3) at 5160: its left part shows at the practice arena's right edge.
+    const QImage field = assets::picture(PictureId::StarField);
+    for (int y = 0; y < field.height(); ++y)
+        for (int x = px(5160); x < narrow.width(); ++x)
+            QCOMPARE(narrow.pixel(x, px(360) + y), colour(field, x - px(5160), y));
+}
+
+void ArenaDrawing::melzinInFrontOnlyInPractice_data()
+{
+    QTest::addColumn<bool>("practice");
+    QTest::newRow("two-player: behind the star field") << false;
+    QTest::newRow("practice: in front of it") << true;
+}
+
+void ArenaDrawing::melzinInFrontOnlyInPractice()
+{
+    QFETCH(bool, practice);
+    GameFixture game(&m_views);
+    arena::ArenaForm &arena = practice ? static_cast<arena::ArenaForm &>(game.form<arena::Form3>())
+                                       : static_cast<arena::ArenaForm &>(game.form<arena::Form1>());
+    arena.Show();
+    // Onto imgStars(4) at 5160, 1800, within the practice arena's width.
+    arena.imgP2.setLeft(5160);
+    arena.imgP2.setTop(1800);
+    const QImage shot = grab(arena);
+    const QImage melzin = assets::picture(PictureId::Melzin);
+    const QImage field = assets::picture(PictureId::StarField);
+    int checked = 0;
+    for (int y = 0; y < melzin.height() && y < field.height(); ++y)
+        for (int x = 0; x < melzin.width() && px(5160) + x < 370; ++x) {
+            if (!opaque(melzin, x, y))
+                continue;
+            const QPoint at(px(5160) + x, px(1800) + y);
+            QCOMPARE(shot.pixel(at), practice ? colour(melzin, x, y) : colour(field, x, y));
+            ++checked;
+        }
+    QVERIFY(checked > 0);
+}
+
+QTEST_MAIN(ArenaDrawing)
+#include "tst_arena_drawing.moc"
