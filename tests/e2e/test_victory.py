@@ -62,7 +62,9 @@ def test(start):
         shot = game.screenshot(window)
         pixels = label_pixels(shot, LABELS[winner])
         now = time.time() - opened
-        if YELLOW in [(pixels[i], pixels[i + 1], pixels[i + 2]) for i in range(0, len(pixels), 3)]:
+        # The rising shot crosses the label's place too, but only the text gives hundreds of yellow pixels.
+        yellow = sum(1 for i in range(0, len(pixels), 3) if (pixels[i], pixels[i + 1], pixels[i + 2]) == YELLOW)
+        if yellow >= 400:
             if first_shown is None:
                 first_shown = now
             elif pixels != previous:
