@@ -45,18 +45,23 @@ inline double cpuPercent(const Usage &from, const Usage &to)
     return 100.0 * double(to.cpuNs - from.cpuNs) / double(to.wallNs - from.wallNs);
 }
 
-// The peak resident set in KiB, from the kernel's own count.
-inline long peakResidentKib()
+// A line of /proc/self/status in KiB: VmHWM is the peak resident set, RssAnon, RssFile and RssShmem its parts now.
+inline long statusKib(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
     QTextStream in(&status);
     for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
-        if (line.startsWith(QLatin1String("VmHWM:")))
+        if (line.startsWith(QLatin1String(field) + QLatin1Char(':')))
             return line.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).section(QLatin1Char(' '), 0, 0).toLong();
     }
     return -1;
+}
+
+inline long peakResidentKib()
+{
+    return statusKib("VmHWM");
 }
 
 // One result line: key=value, read by bench/report.py.
@@ -85,6 +90,8 @@ public:
             QTimer::singleShot(0, this, [] {
                 report("painted_ns", monotonicNs());
                 report("peak_kib", peakResidentKib());
+                for (const char *part : {"RssAnon", "RssFile", "RssShmem"})
+                    report(part, statusKib(part));
                 QCoreApplication::exit(0);
             });
         }

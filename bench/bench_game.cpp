@@ -59,6 +59,7 @@ struct Game
                    QLocale::system().decimalPoint()})
     {
     }
+    ui::CursorBlinkTimeout cursorBlink;
     ui::QtScheduler scheduler;
     AutoClosingMessageBox messageBox;
     ui::FilePictureLoader pictures;
@@ -258,6 +259,8 @@ int playVictory(bool torvak)
                     bench::report("closing_text_shown",
                                   winner->Label1.Caption() == winner->constants().closingText ? 1 : 0);
                     bench::report("peak_kib", bench::peakResidentKib());
+                    for (const char *part : {"RssAnon", "RssFile", "RssShmem"})
+                        bench::report(part, bench::statusKib(part));
                     bench::report("pictures_kib", decodedPictureBytes() / 1024);
                     game.program.end();
                     QCoreApplication::exit(0);
