@@ -1,6 +1,6 @@
 // The real game on the real Qt runtime (QtScheduler, QtViewFactory), played unattended: message boxes close
 // themselves, a scripted player releases keys as a person would, and the program reports what it measured.
-//   bench_game battle <interval ms> <seconds>   a two-player battle that never ends: ticks against the grid, CPU
+//   bench_game battle <interval ms> <seconds> [hidden]   a two-player battle that never ends: ticks, CPU
 //   bench_game idle <seconds>                   story pages done, options open, no battle: CPU and wake-ups
 //   bench_game startup                          prints painted_ns when the story window is first painted
 //   bench_game victory torvak|melzin            story, options, a battle won, the victory to its closing text
@@ -99,11 +99,13 @@ private:
     Nanos m_lastKey = 0;
 };
 
-int battle(int interval, double seconds)
+int battle(int interval, double seconds, bool hidden)
 {
     Game game;
     auto &arena = game.program.form<arena::Form1>();
-    arena.Show();
+    // Hidden, the arena draws nothing but ticks all the same: what is left is the cost of the ticks themselves.
+    if (!hidden)
+        arena.Show();
     Player player(game, arena);
 
     // Ticks on the grid: each run of the timer, from its start or from the end of a message box that stopped it,
@@ -122,17 +124,8 @@ int battle(int interval, double seconds)
     };
     game.messageBox.onClose = [&] { segmentStart = game.scheduler.now(); };
     arena.Timer1.onTimer = [&] {
-        if (measuring) {
+        if (measuring)
             ++ticks;
-            static std::int64_t last = 0;
-            static Nanos lastSeg = -1;
-            const Nanos t = game.scheduler.now();
-            const std::int64_t index = (t - segmentStart) / period;
-            if (lastSeg != segmentStart) { lastSeg = segmentStart; last = 0; }
-            if (qEnvironmentVariableIsSet("BENCH_DEBUG") && index - last > 1)
-                fprintf(stderr, "skip %lld at %.3f ms after segment start\n", (long long)(index - last - 1), (t - segmentStart) / 1e6);
-            last = index;
-        }
         // The battle never ends: nobody reaches a last life.
         arena.livesP1 = 3;
         arena.livesP2 = 3;
@@ -283,7 +276,7 @@ int main(int argc, char *argv[])
     const QString mode = args.value(1);
     int status = 2;
     if (mode == QLatin1String("battle") && args.size() >= 4)
-        status = battle(args.value(2).toInt(), args.value(3).toDouble());
+        status = battle(args.value(2).toInt(), args.value(3).toDouble(), args.value(4) == QLatin1String("hidden"));
     else if (mode == QLatin1String("idle") && args.size() >= 3)
         status = idle(args.value(2).toDouble());
     else if (mode == QLatin1String("startup"))
@@ -293,7 +286,7 @@ int main(int argc, char *argv[])
     else if (mode == QLatin1String("victory") && args.value(2) == QLatin1String("melzin"))
         status = playVictory<victory::Form6>(false);
     else
-        fprintf(stderr, "usage: bench_game battle <ms> <s> | idle <s> | startup | victory torvak|melzin\n");
+        fprintf(stderr, "usage: bench_game battle <ms> <s> [hidden] | idle <s> | startup | victory torvak|melzin\n");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }

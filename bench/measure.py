@@ -64,6 +64,11 @@ for interval in (20, 10, 5, 1):
         f"{share:.2f} % ({b['ticks']} of {float(b['nominal']):.0f}; {b['messages']} message boxes)",
         f">= {target} %", share >= target)
 
+hidden = run("bench_game", "battle", 1, seconds, "hidden")
+row("Ticks delivered at 1 ms, arena hidden (no drawing)",
+    f"{float(hidden['share_percent']):.2f} % ({hidden['ticks']} of {float(hidden['nominal']):.0f}); "
+    f"CPU {float(hidden['cpu_percent']):.2f} %", "for comparison", True)
+
 bare = {(i, kind): run("bench_bare", "run", i, seconds, kind) for i in (20, 5) for kind in ("dirty", "full")}
 for interval in (20, 5):
     game = float(battles[interval]["cpu_percent"])
@@ -139,5 +144,6 @@ print("|---|---|---|---|")
 for figure, measured, target, met in rows:
     print(f"| {figure} | {measured} | {target} | {met} |")
 print()
-print(f"Machine: {os.cpu_count()} cores, shared with other work while measuring; Xvfb 1280x1024x24; "
-      f"spans of {seconds:g} s.")
+load = open("/proc/loadavg").read().split()[:3]
+print(f"Machine: {os.cpu_count()} cores, shared with other work while measuring (load average at the end "
+      f"{' '.join(load)}); Xvfb 1280x1024x24; spans of {seconds:g} s.")
