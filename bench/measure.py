@@ -128,15 +128,17 @@ for name, nominal in (("torvak", 18750), ("melzin", 14290)):
         f"{ms / 1000:.3f} s ({error:+.2f} %; closing text shown: {v['closing_text_shown'] == '1'})",
         f"{nominal / 1000:.2f} s +- 0.5 %", abs(error) <= 0.5 and v["closing_text_shown"] == "1")
 
-# The calibration loop: the loop's backward branch is taken once per step.
+# The calibration loop. Callgrind writes each conditional jump as jcnd=<taken>/<run> per way into the block; the
+# loop's backward branch runs once per addition.
 total, text = callgrind("bench_count", "calibration",
                         options=["--toggle-collect=screens::runCalibrationLoop()", "--collect-jumps=yes",
                                  "--dump-instr=yes"])
-taken = [int(m.group(2)) for m in re.finditer(r"^jcnd=(\d+)/(\d+)", text, re.M)]
-loops = max(taken) if taken else 0
+jumps = [(int(m.group(1)), int(m.group(2))) for m in re.finditer(r"^jcnd=(\d+)/(\d+)", text, re.M)]
+taken = sum(j[0] for j in jumps)
+executed = sum(j[1] for j in jumps)
 row("Calibration loop in the optimised build (callgrind)",
-    f"{total:,} instructions; loop branch taken {loops:,} times", "1,000,000 steps run",
-    999_999 <= loops <= 1_000_000 and total >= 3_000_000)
+    f"{total:,} instructions; loop branch run {executed:,} times, taken {taken:,}", "1,000,000 steps run",
+    executed == 1_000_000 and total >= 3_000_000)
 
 print()
 print("| Figure | Measured | Target | Met |")
