@@ -20,6 +20,7 @@ int main(int argc, char *argv[])
 
     int status = 0;
     {
+        ui::CursorBlinkTimeout cursorBlink;
         ui::QtScheduler scheduler;
         ui::QtMessageBox messageBox(icon);
         ui::FilePictureLoader pictures;

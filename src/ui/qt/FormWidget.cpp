@@ -359,6 +359,8 @@ void FormWidget::applyVisible(bool visible)
 {
     if (!visible) {
         hide();
+        // A hidden window draws nothing; its backdrop is composed again when it next paints.
+        m_backdrop = QImage();
         return;
     }
     if (!m_placed) {
@@ -425,6 +427,13 @@ void FormWidget::composeBackdrop()
     while (m_backdropCount < stacking.size() && stacking[stacking.size() - 1 - m_backdropCount]->isFixed())
         ++m_backdropCount;
     const qreal ratio = devicePixelRatioF();
+    if (m_backdropCount == 0) {
+        // Nothing fixed: the background colour alone, without a picture the size of the window.
+        m_backdrop = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        m_backdrop.setDevicePixelRatio(ratio);
+        m_backdrop.fill(palette().color(QPalette::Window));
+        return;
+    }
     m_backdrop = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     m_backdrop.setDevicePixelRatio(ratio);
     m_backdrop.fill(palette().color(QPalette::Window));
@@ -446,12 +455,15 @@ void FormWidget::paintEvent(QPaintEvent *event)
         return;
     }
     if (m_backdrop.isNull() || m_backdrop.devicePixelRatio() != devicePixelRatioF()
-        || m_backdrop.size() != (QSizeF(size()) * devicePixelRatioF()).toSize())
+        || (m_backdropCount > 0 && m_backdrop.size() != (QSizeF(size()) * devicePixelRatioF()).toSize()))
         composeBackdrop();
     const QRect dirty = event->rect();
     const qreal ratio = m_backdrop.devicePixelRatio();
-    p.drawImage(QRectF(dirty), m_backdrop,
-                QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio));
+    if (m_backdropCount == 0)
+        p.fillRect(dirty, palette().color(QPalette::Window));
+    else
+        p.drawImage(QRectF(dirty), m_backdrop,
+                    QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio));
     const auto &stacking = m_form->stacking();
     for (auto it = stacking.rbegin() + qsizetype(m_backdropCount); it != stacking.rend(); ++it) {
         const Control &control = **it;

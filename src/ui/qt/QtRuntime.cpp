@@ -136,6 +136,35 @@ void QtScheduler::forget(Timer &timer)
     m_wakeUps.erase(it);
 }
 
+CursorBlinkTimeout::CursorBlinkTimeout(int idleMs) : m_flashTime(QApplication::cursorFlashTime())
+{
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(idleMs);
+    QObject::connect(&m_idle, &QTimer::timeout, this, [] { QApplication::setCursorFlashTime(0); });
+    m_idle.start();
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+CursorBlinkTimeout::~CursorBlinkTimeout()
+{
+    QApplication::setCursorFlashTime(m_flashTime);
+}
+
+bool CursorBlinkTimeout::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+        if (QApplication::cursorFlashTime() != m_flashTime)
+            QApplication::setCursorFlashTime(m_flashTime);
+        m_idle.start();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void QtMessageBox::show(const QString &prompt)
 {
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Zandrel"), prompt,

@@ -32,6 +32,23 @@ private:
     std::unordered_map<Timer *, std::unique_ptr<WakeUp>> m_wakeUps;
 };
 
+// Stops the text cursor blinking once keyboard and mouse have been left alone for a while, as desktops do, so that a
+// game where nothing moves wakes for nothing; the next key or click starts the blinking again.
+class CursorBlinkTimeout : public QObject
+{
+public:
+    static constexpr int defaultIdleMs = 10'000;
+    explicit CursorBlinkTimeout(int idleMs = defaultIdleMs);
+    ~CursorBlinkTimeout() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QTimer m_idle;
+    int m_flashTime;
+};
+
 class QtMessageBox : public MessageBoxService
 {
 public:

@@ -1,0 +1,34 @@
+// The game without a screen for the in-process benchmarks: a virtual clock that is never advanced, recording
+// doubles, and a rally in which both paddles follow the ball so that the play goes on.
+#pragma once
+
+#include "arena/Arena.h"
+#include "ui/Files.h"
+#include "ui/Program.h"
+#include "ui/Random.h"
+#include "ui/virtual/VirtualTime.h"
+
+namespace bench {
+
+struct Headless
+{
+    ui::VirtualScheduler clock;
+    ui::RecordingMessageBox messages{clock};
+    ui::FilePictureLoader pictures;
+    ui::MixingRandom random{0x5eed};
+    ui::FixedTimeOfDay timeOfDay;
+    ui::RecordingShell shell;
+    ui::Program program{{clock, messages, pictures, random, timeOfDay, shell, nullptr, QStringLiteral(".")}};
+};
+
+// Before a tick: nobody reaches a last life, and each paddle stands level with the ball.
+inline void prepareRally(arena::ArenaForm &arena)
+{
+    arena.livesP1 = 3;
+    arena.livesP2 = 3;
+    const float ballMiddle = arena.imgBall.Top() + arena.imgBall.Height() / 2;
+    arena.imgP1.setTop(ballMiddle - arena.imgP1.Height() / 2);
+    arena.imgP2.setTop(ballMiddle - arena.imgP2.Height() / 2);
+}
+
+} // namespace bench

@@ -1,0 +1,151 @@
+"""Runs every benchmark program of bench/ and prints the table of figures beside their targets.
+Usage: measure.py <folder of the benchmark programs and picture files> <seconds per measured span>"""
+
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+folder = os.path.abspath(sys.argv[1])
+seconds = float(sys.argv[2])
+env = dict(os.environ)
+env.pop("QT_QPA_PLATFORM", None)
+env.pop("WAYLAND_DISPLAY", None)
+
+
+def run(*args, timeout=120):
+    """Runs one program in the folder of the picture files; returns its key=value lines as a dict."""
+    proc = subprocess.run([os.path.join(folder, args[0]), *map(str, args[1:])], cwd=folder, env=env,
+                          capture_output=True, text=True, timeout=timeout)
+    if proc.returncode != 0:
+        raise SystemExit(f"{' '.join(map(str, args))} failed ({proc.returncode}):\n{proc.stderr}")
+    values = {}
+    for line in proc.stdout.splitlines():
+        key, sep, value = line.partition("=")
+        if sep:
+            values[key.strip()] = value.strip()
+    return values
+
+
+def callgrind(*args, options=()):
+    """Runs a program under callgrind; returns the event totals and the output file's text."""
+    out = os.path.join(folder, "callgrind.bench.out")
+    subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", *options,
+                    os.path.join(folder, args[0]), *map(str, args[1:])],
+                   cwd=folder, env=dict(env, QT_QPA_PLATFORM="offscreen"), capture_output=True, text=True,
+                   check=True)
+    with open(out) as f:
+        text = f.read()
+    os.remove(out)
+    totals = re.search(r"^totals:\s+(\d+)", text, re.M) or re.search(r"^summary:\s+(\d+)", text, re.M)
+    return int(totals.group(1)), text
+
+
+rows = []
+
+
+def row(figure, measured, target, met):
+    rows.append((figure, measured, target, "yes" if met else "NO"))
+    print(f"  {figure}: {measured}", file=sys.stderr, flush=True)
+
+
+print(f"Measuring ({seconds:g} s spans) ...", file=sys.stderr, flush=True)
+
+# Ticks delivered and CPU while a two-player battle plays.
+battles = {}
+for interval in (20, 10, 5, 1):
+    battles[interval] = run("bench_game", "battle", interval, seconds)
+    b = battles[interval]
+    target = 99.0 if interval == 1 else 99.5
+    share = float(b["share_percent"])
+    row(f"Ticks delivered at {interval} ms (of nominal)",
+        f"{share:.2f} % ({b['ticks']} of {float(b['nominal']):.0f}; {b['messages']} message boxes)",
+        f">= {target} %", share >= target)
+
+hidden = run("bench_game", "battle", 1, seconds, "hidden")
+row("Ticks delivered at 1 ms, arena hidden (no drawing)",
+    f"{float(hidden['share_percent']):.2f} % ({hidden['ticks']} of {float(hidden['nominal']):.0f}); "
+    f"CPU {float(hidden['cpu_percent']):.2f} %", "for comparison", True)
+
+bare = {(i, kind): run("bench_bare", "run", i, seconds, kind) for i in (20, 5) for kind in ("dirty", "full")}
+for interval in (20, 5):
+    game = float(battles[interval]["cpu_percent"])
+    dirty = float(bare[(interval, "dirty")]["cpu_percent"])
+    full = float(bare[(interval, "full")]["cpu_percent"])
+    row(f"CPU, two-player battle at {interval} ms",
+        f"{game:.2f} % of a core; bare dirty {dirty:.2f} % (x{game / dirty:.2f}), bare full redraw {full:.2f} % "
+        f"(x{game / full:.2f})", "<= 1.5 x bare dirty", game <= 1.5 * dirty)
+
+# Instructions per tick, twice to show the count is stable.
+ticks = 20000
+counts = []
+for _ in range(2):
+    total, _text = callgrind("bench_count", "ticks", ticks,
+                             options=["--toggle-collect=arena::ArenaForm::ArenaTick()"])
+    counts.append(total / ticks)
+row("Instructions per ArenaTick (callgrind, no drawing)",
+    f"{counts[0]:.0f} (second run {counts[1]:.0f}; mean of {ticks} rally ticks)", "<= 5000",
+    max(counts) <= 5000)
+
+idle = run("bench_game", "idle", seconds, timeout=120)
+idle_cpu = float(idle["cpu_percent"])
+row("CPU while nothing moves",
+    f"{idle_cpu:.3f} % of a core, {idle['wakeups']} wake-ups in {seconds:g} s "
+    f"(story on its last page: {idle['story_page3'] == '1'}, options open: {idle['options_shown'] == '1'})",
+    "< 0.1 %", idle_cpu < 0.1 and idle["story_page3"] == "1")
+
+
+def startup(program):
+    start = time.monotonic_ns()
+    values = run(program, "startup")
+    return (int(values["painted_ns"]) - start) / 1e6
+
+
+game_starts, bare_starts = [], []
+for _ in range(7):
+    game_starts.append(startup("bench_game"))
+    bare_starts.append(startup("bench_bare"))
+gs, bs = statistics.median(game_starts), statistics.median(bare_starts)
+row("Start-up to the story window first painted (median of 7)",
+    f"{gs:.1f} ms; bare {bs:.1f} ms (x{gs / bs:.2f})", "<= 1.3 x bare", gs <= 1.3 * bs)
+
+victories = {name: run("bench_game", "victory", name, timeout=120) for name in ("torvak", "melzin")}
+peak = max(int(v["peak_kib"]) for v in victories.values())
+pictures = int(victories["torvak"]["pictures_kib"])
+bare_peak = int(bare[(20, "dirty")]["peak_kib"])
+row("Peak memory (a whole game: story, options, battle, victory)",
+    f"{peak / 1024:.1f} MiB; bare {bare_peak / 1024:.1f} MiB, decoded pictures {pictures} KiB "
+    f"(x{(peak - pictures) / bare_peak:.2f} without the pictures)",
+    "<= 1.3 x bare + pictures", peak <= 1.3 * bare_peak + pictures)
+
+for name, nominal in (("torvak", 18750), ("melzin", 14290)):
+    v = victories[name]
+    ms = float(v["victory_ms"])
+    error = 100 * (ms - nominal) / nominal
+    row(f"{name.capitalize()}-wins sequence, load to closing text",
+        f"{ms / 1000:.3f} s ({error:+.2f} %; closing text shown: {v['closing_text_shown'] == '1'})",
+        f"{nominal / 1000:.2f} s +- 0.5 %", abs(error) <= 0.5 and v["closing_text_shown"] == "1")
+
+# The calibration loop. Callgrind writes each conditional jump as jcnd=<taken>/<run> per way into the block; the
+# loop's backward branch runs once per addition.
+total, text = callgrind("bench_count", "calibration",
+                        options=["--toggle-collect=screens::runCalibrationLoop()", "--collect-jumps=yes",
+                                 "--dump-instr=yes"])
+jumps = [(int(m.group(1)), int(m.group(2))) for m in re.finditer(r"^jcnd=(\d+)/(\d+)", text, re.M)]
+taken = sum(j[0] for j in jumps)
+executed = sum(j[1] for j in jumps)
+row("Calibration loop in the optimised build (callgrind)",
+    f"{total:,} instructions; loop branch run {executed:,} times, taken {taken:,}", "1,000,000 steps run",
+    executed == 1_000_000 and total >= 3_000_000)
+
+print()
+print("| Figure | Measured | Target | Met |")
+print("|---|---|---|---|")
+for figure, measured, target, met in rows:
+    print(f"| {figure} | {measured} | {target} | {met} |")
+print()
+load = open("/proc/loadavg").read().split()[:3]
+print(f"Machine: {os.cpu_count()} cores, shared with other work while measuring (load average at the end "
+      f"{' '.join(load)}); Xvfb 1280x1024x24; spans of {seconds:g} s.")
