@@ -119,10 +119,12 @@ void checkSpeedText(const std::uint8_t *data, std::size_t size)
         fail("the interval is the floor of the leading number", text, value);
     }
 
-    // The text form of a finite number reads back to within its 15 significant digits.
+    // The text form of a finite number reads back to within its 15 significant digits; only the very largest
+    // doubles round up past the range and read back as infinity.
     if (std::isfinite(value)) {
         const double back = ui::rtcR8ValFromBstr(ui::defaultTextForm(value));
-        if (!(std::fabs(back - value) <= std::fabs(value) * 1e-14))
+        const bool roundedPastTheTop = std::isinf(back) && std::fabs(value) >= 1.797693134862315e308;
+        if (!(std::fabs(back - value) <= std::fabs(value) * 1e-14) && !roundedPastTheTop)
             fail("the text form reads back to the number", ui::defaultTextForm(value), value);
         if (ui::defaultTextForm(value, QStringLiteral(",")) != ui::defaultTextForm(value).replace(u'.', u','))
             fail("the separator is the only difference between two text forms", ui::defaultTextForm(value), value);

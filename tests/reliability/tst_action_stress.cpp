@@ -26,7 +26,8 @@ using victory::Form5;
 using victory::Form6;
 using victory::VictoryForm;
 
-// The seeds of runs that once broke a rule; each stays a case of its own.
+// The seeds of runs that once broke a rule with the action weights below; each stays a case of its own. (A change
+// of the weights gives every seed another run: then the broken rule stays as a scripted case further down.)
 const std::vector<std::uint64_t> regressionSeeds = {};
 
 // The working folder of a test holds no picture files: every load fails, quietly.
@@ -181,10 +182,14 @@ private:
                     action();
                 });
         };
+        // Ending the program is offered rarely, so that most runs get to battles and victories first.
+        const bool mayEnd = random() % 25 == 0;
         if (auto *story = shown<Form4>()) {
             add(3, "story Play", [this, story] { program.click(story->Command1); });
-            add(1, "story Exit", [this, story] { program.click(story->cmdExit); });
-            add(1, "story close box", [this, story] { program.closeBox(*story); });
+            if (mayEnd) {
+                add(1, "story Exit", [this, story] { program.click(story->cmdExit); });
+                add(1, "story close box", [this, story] { program.closeBox(*story); });
+            }
         }
         if (auto *options = shown<Form2>()) {
             add(4, "Do Battle", [this, options] { program.click(options->cmdOk); });
@@ -193,10 +198,9 @@ private:
             add(1, "one player", [this, options] { program.selectOption(options->optOne); });
             const QString text = speedText();
             add(2, "speed \"" + text + "\"", [this, options, text] { program.editText(options->txtProcessorSpeed, text); });
-            if (!insideMessageBox) {
+            if (mayEnd) {
                 add(1, "options Exit", [this, options] { program.click(options->cmdExit); });
-                if (random() % 4 == 0)
-                    add(1, "options close box", [this, options] { program.closeBox(*options); });
+                add(1, "options close box", [this, options] { program.closeBox(*options); });
             }
         }
         for (ArenaForm *arena : {static_cast<ArenaForm *>(shown<Form1>()), static_cast<ArenaForm *>(shown<Form3>())}) {
@@ -220,7 +224,7 @@ private:
     QString brokenRule()
     {
         if (!views.violations.isEmpty())
-            return views.violations.join(u'; ');
+            return views.violations.join(QStringLiteral("; "));
         for (ArenaForm *arena : {static_cast<ArenaForm *>(program.loadedForm<Form1>()),
                                  static_cast<ArenaForm *>(program.loadedForm<Form3>())}) {
             if (!arena)
@@ -292,7 +296,7 @@ private slots:
         for (std::uint64_t seed : regressionSeeds)
             QTest::addRow("regression %llu", static_cast<unsigned long long>(seed)) << seed;
         // ZANDREL_STRESS_RUNS and ZANDREL_STRESS_SEED widen or move the search.
-        const int runs = fromEnvironment("ZANDREL_STRESS_RUNS", 40);
+        const int runs = fromEnvironment("ZANDREL_STRESS_RUNS", 200);
         const std::uint64_t first = std::uint64_t(fromEnvironment("ZANDREL_STRESS_SEED", 1000));
         for (int i = 0; i < runs; ++i)
             QTest::addRow("seed %llu", static_cast<unsigned long long>(first + std::uint64_t(i))) << first + std::uint64_t(i);
@@ -308,6 +312,24 @@ private slots:
         m_ended += stress.program.hasEnded();
         for (const auto &[caption, count] : stress.loads())
             m_loads[caption] += count;
+    }
+
+    // Found as seed 1033: Exit pressed on the story window while the options window's warning is open ends the
+    // program inside that window's Form_Load; the load goes on and writes the proposed speed, whose Change event
+    // must not run any more.
+    void endWhileTheWarningIsOpen()
+    {
+        GuardViews views;
+        GameFixture game(&views);
+        views.program = &game.program;
+        auto &story = game.form<Form4>();
+        story.Show();
+        game.messages.whileOpen([&](const QString &) { game.program.click(story.cmdExit); });
+        game.program.click(story.Command1);
+        QVERIFY(game.program.hasEnded());
+        QCOMPARE(game.messages.prompts(), QStringList{Form2::warning});
+        QCOMPARE(views.violations, QStringList());
+        QCOMPARE(game.clock.nextDeadline(), ui::Nanos(-1));
     }
 
     void cleanupTestCase()

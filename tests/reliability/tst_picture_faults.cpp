@@ -213,15 +213,20 @@ private slots:
         {
             StderrCapture capture;
             GameFixture fixture;
-            if (dropRights)
-                setfsuid(65534); // this thread's file rights only; the capabilities that bypass them go too
+            if (dropRights) {
+                // This thread's file rights only; the capabilities that bypass them go with the user.
+                setfsgid(65534);
+                setfsuid(65534);
+            }
             auto &torvak = fixture.form<victory::Form5>();
             auto &melzin = fixture.form<victory::Form6>();
             torvak.Show();
             melzin.Show();
             fixture.advanceMs(30'000);
-            if (dropRights)
+            if (dropRights) {
                 setfsuid(0);
+                setfsgid(0);
+            }
             for (victory::VictoryForm *f : {static_cast<victory::VictoryForm *>(&torvak),
                                             static_cast<victory::VictoryForm *>(&melzin)}) {
                 captions.push_back(f->Label1.Caption());
@@ -241,7 +246,7 @@ private slots:
 
         // boom.gif is read by both windows, every other file by one; each failed read says so once.
         const int loads = file == u"boom.gif" ? 2 : 1;
-        QCOMPARE(lines.size(), readable ? 0 : loads);
+        QVERIFY2(lines.size() == (readable ? 0 : loads), qPrintable(lines.join(u'\n')));
         for (const QString &line : lines)
             QVERIFY2(line.startsWith(QStringLiteral("zandrel: cannot load picture %1: ").arg(file)), qPrintable(line));
         if (fault == Fault::Unreadable)
