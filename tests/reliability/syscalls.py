@@ -29,11 +29,16 @@ READ_PREFIXES = ("/lib/", "/lib64/", "/usr/lib/", "/usr/lib64/", "/etc/ld.so", "
                  "/etc/nsswitch.conf", "/etc/passwd", "/root/.Xauthority", "/root/.cache/fontconfig/",
                  "/root/.fontconfig", "/root/.config/fontconfig/", "/usr/local/share/fonts/", "/root/.local/share/fonts/",
                  "/root/.fonts", "/usr/share/fonts-", "/etc/xdg/", "/root/.config/", "/usr/share/glib-2.0/",
-                 "/usr/share/gtk-3.0/", "/run/user/", "/tmp/.X11-unix/", "/usr/share/libdrm/", "/dev/dri/")
+                 "/usr/share/gtk-3.0/", "/run/user/", "/tmp/.X11-unix/", "/usr/share/libdrm/", "/dev/dri/",
+                 # Xlib's resources and the machine id that D-Bus reads
+                 "/root/.Xdefaults", "/root/.XCompose", "/root/.icons", "/etc/machine-id", "/var/lib/dbus/machine-id",
+                 # the cursor theme and the font folders themselves
+                 "/usr/share/pixmaps/", "/usr/share/fonts", "/usr/local/share/fonts")
 
 
-def classify(trace, workdir):
+def classify(trace, workdir, program):
     problems, notes = [], set()
+    started = False
     opened = set()
     for line in trace.splitlines():
         m = re.match(r"^(\d+)\s+(\w+)\((.*)\)\s+=\s+(-?\d+|\?)", line)
@@ -53,10 +58,14 @@ def classify(trace, workdir):
                     problems.append(f"opened {name} in the working directory: {line}")
                 elif not failed:
                     opened.add(name)
+            elif path.startswith(os.path.dirname(program) + "/"):
+                notes.add("Qt looks for plugin folders beside the program (platforms, imageformats, ...)")
             elif not path.startswith(READ_PREFIXES):
                 problems.append(f"opened an unexpected path: {line}")
             if writing and not failed and not path.startswith(("/dev/null", "/proc/self/", "/dev/dri/")):
                 problems.append(f"opened for writing: {line}")
+        elif call == "execve" and not started and args.startswith(f'"{program}"'):
+            started = True  # strace starting the game itself
         elif call in ("execve", "execveat", "fork", "vfork"):
             problems.append(f"started a process: {line}")
         elif call in ("clone", "clone3"):
@@ -70,7 +79,9 @@ def classify(trace, workdir):
         elif call in ("write", "writev", "pwrite64", "pwritev"):
             fm = re.match(r"\d+<([^>]*)>", args)
             target = fm.group(1) if fm else "?"
-            if target.startswith("/") and not target.startswith(("/dev/null", "/dev/pts", "/dev/dri/")):
+            if args.startswith("2<"):
+                notes.add("lines on standard error")
+            elif target.startswith("/") and not target.startswith(("/dev/null", "/dev/pts", "/dev/dri/")):
                 problems.append(f"wrote to a file: {line}")
         elif call == "socket":
             if "AF_UNIX" in args or "AF_LOCAL" in args:
@@ -134,7 +145,7 @@ def main():
 
         with open(trace_path) as f:
             trace = f.read()
-        problems, notes, opened = classify(trace, workdir)
+        problems, notes, opened = classify(trace, workdir, program)
         print(f"{won} played; picture files opened: {', '.join(sorted(opened))}")
         for note in sorted(notes):
             print(f"note: {note}")
