@@ -119,7 +119,7 @@ private slots:
         const std::pair<const char *, Fault> faults[] = {
             {"missing", Fault::Missing},   {"empty", Fault::Empty},         {"truncated GIF", Fault::Truncated},
             {"random bytes", Fault::Noise}, {"PNG", Fault::Png},            {"BMP", Fault::Bmp},
-            {"claims 60000 x 60000", Fault::HugeGif}, {"claims 8000 x 8000", Fault::LargeGif},
+            {"claims 60000 x 60000", Fault::HugeGif}, {"claims 5000 x 5000", Fault::LargeGif},
             {"folder", Fault::Folder},     {"FIFO", Fault::Fifo},           {"no read permission", Fault::Unreadable},
         };
         for (const QString &file : nineFiles)
@@ -184,8 +184,8 @@ private slots:
             QVERIFY(write(claimingGif(60000, 60000)));
             break;
         case Fault::LargeGif:
-            // Above the game's limit but within Qt's own allocation limit: only the game's check stops it.
-            QVERIFY(write(claimingGif(8000, 8000)));
+            // Above the game's limit but within Qt's own allocation limit of 128 MB: Qt alone would decode it.
+            QVERIFY(write(claimingGif(5000, 5000)));
             break;
         case Fault::Folder:
             QVERIFY(QDir(folder.path()).mkdir(file));
@@ -252,7 +252,7 @@ private slots:
         if (fault == Fault::Unreadable)
             qInfo("%s", dropRights ? "running as root: the file was read with the rights of uid 65534"
                                    : "the file was read with the test's own rights");
-        // Nothing near the claimed sizes (8000 x 8000 would be 250 MB of pixels) was ever held.
+        // Nothing near the claimed sizes (5000 x 5000 is 100 MB of pixels) was ever held.
         QVERIFY2(grownKiB < 32 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grownKiB)));
     }
 };
