@@ -62,7 +62,7 @@ def main():
             now = time.monotonic()
             if now >= next_sample:
                 samples.append((now - start, resident_kib(game.proc.pid)))
-                next_sample += 10
+                next_sample = now + 10
             boxes = visible(game, "Zandrel")
             if boxes:
                 game.xdotool("windowfocus", "--sync", boxes[-1], check_rc=False)
@@ -86,7 +86,15 @@ def main():
             counts["keys"] += 1
         samples.append((time.monotonic() - start, resident_kib(game.proc.pid)))
 
-        game.click(options, (3600 + 487) // TWIPS_PER_PIXEL, (2160 + 187) // TWIPS_PER_PIXEL)
+        # A message box may be open, and it blocks the other windows: answer it before pressing Exit.
+        for _ in range(20):
+            for box in visible(game, "Zandrel"):
+                game.xdotool("windowfocus", "--sync", box, check_rc=False)
+                game.xdotool("key", "Return", check_rc=False)
+            game.click(options, (3600 + 487) // TWIPS_PER_PIXEL, (2160 + 187) // TWIPS_PER_PIXEL)
+            if game.proc.poll() is not None:
+                break
+            time.sleep(0.5)
         status = game.wait_exit()
         check(status == 0, f"Exit ended the game with status {status}")
 

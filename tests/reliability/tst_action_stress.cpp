@@ -28,7 +28,9 @@ using victory::VictoryForm;
 
 // The seeds of runs that once broke a rule with the action weights below; each stays a case of its own. (A change
 // of the weights gives every seed another run: then the broken rule stays as a scripted case further down.)
-const std::vector<std::uint64_t> regressionSeeds = {};
+// 104315, 108918, 110698, 112577: Exit pressed while an arena's message was open; the arena's handler went on
+// after the end and showed the winner's window, whose timers were armed though the program had ended.
+const std::vector<std::uint64_t> regressionSeeds = {104315, 108918, 110698, 112577};
 
 // The working folder of a test holds no picture files: every load fails, quietly.
 class NoPictures : public ui::PictureLoader
