@@ -71,8 +71,8 @@ def main():
                 continue
             won = [w for title in VICTORIES for w in visible(game, title)]
             if won:
-                # Let the sequence run a while (it loads its picture files), then close it and the arena.
-                time.sleep(rng.uniform(0.5, 20.0))
+                # Let the sequence run a while (it loads its picture files as it goes), then close it and the arena.
+                time.sleep(rng.uniform(0.5, 8.0))
                 for window in won + visible(game, ARENA):
                     close_box(display.name, window)
                 counts["victories"] += 1

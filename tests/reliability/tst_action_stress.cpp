@@ -310,6 +310,7 @@ private slots:
         Stress stress(seed);
         const QString broken = stress.run(fromEnvironment("ZANDREL_STRESS_STEPS", 300));
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        ++m_runs;
         m_messages += stress.messagesShown();
         m_ended += stress.program.hasEnded();
         for (const auto &[caption, count] : stress.loads())
@@ -337,6 +338,8 @@ private slots:
     void cleanupTestCase()
     {
         // The runs must reach the interesting places, or they prove little.
+        if (m_runs == 0)
+            return; // only the scripted case was chosen
         qInfo("%d message boxes shown, %d of the runs ended the program", m_messages, m_ended);
         for (const auto &[caption, count] : m_loads)
             qInfo("%s loaded %d times", qPrintable(caption), count);
@@ -346,6 +349,7 @@ private slots:
     }
 
 private:
+    int m_runs = 0;
     int m_messages = 0;
     int m_ended = 0;
     std::map<QString, int> m_loads;
