@@ -12,6 +12,10 @@
 
 int main(int argc, char *argv[])
 {
+    // Without a session bus, Qt's D-Bus side would fork and run dbus-launch to start one, which may outlive the
+    // game; the game starts no process, so a missing bus stays missing.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zandrel-no-session-bus");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zandrel"));
     QApplication::setQuitOnLastWindowClosed(false); // the program object decides when the game ends

@@ -2,6 +2,7 @@
 #include "Controls.h"
 
 #include "Form.h"
+#include "Program.h"
 
 namespace ui {
 
@@ -111,8 +112,9 @@ void TextBox::setText(const QString &text)
         return;
     m_text = text;
     form().widgetChanged(*this);
+    // An event like any other: it does not run on an unloaded window or after the end.
     if (Change)
-        Change();
+        form().program().dispatch(form(), Change);
 }
 
 CommandButton::CommandButton(Form &form, QString name, RectTwips rect, QString caption, Look look, int tabIndex)

@@ -1,10 +1,11 @@
 // Number conversions of the game.
 #include "Conversions.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <locale.h>
 #include <string>
 
 namespace ui {
@@ -22,6 +23,13 @@ Int roundHalfEvenInto(double value)
     if (rounded >= double(std::numeric_limits<Int>::max()))
         return std::numeric_limits<Int>::max();
     return static_cast<Int>(rounded);
+}
+
+// The C locale, whatever LC_NUMERIC the application took from the environment: the speed text is read with a point.
+locale_t cNumericLocale()
+{
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+    return c;
 }
 
 bool isBlank(QChar c)
@@ -82,7 +90,7 @@ double rtcR8ValFromBstr(const QString &text)
             number += exponent;
     }
     // strtod saturates to infinity (or underflows to 0) on its own; it never fails on this well-formed text.
-    return std::strtod(number.c_str(), nullptr);
+    return strtod_l(number.c_str(), nullptr, cNumericLocale());
 }
 
 QString defaultTextForm(double value, const QString &decimalSeparator)
@@ -94,11 +102,11 @@ QString defaultTextForm(double value, const QString &decimalSeparator)
     if (value == 0.0)
         return QStringLiteral("0");
 
+    // d.dddddddddddddde±xx: 15 significant digits and the decimal exponent, with a point in every locale.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14E", value);
-    // buffer is d.ddddddddddddddE±xx: 15 significant digits and the decimal exponent.
-    std::string text(buffer);
-    const auto ePos = text.find('E');
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    const std::string text(buffer, written.ptr);
+    const auto ePos = text.find('e');
     const int exponent = std::atoi(text.c_str() + ePos + 1);
     std::string mantissa = text.substr(0, ePos);
     const bool negative = mantissa[0] == '-';
@@ -117,9 +125,9 @@ QString defaultTextForm(double value, const QString &decimalSeparator)
         out = digits.substr(0, 1);
         if (digits.size() > 1)
             out += sep + digits.substr(1);
-        char exp[16];
-        std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        out += exp;
+        const std::string power = std::to_string(std::abs(exponent));
+        out += exponent < 0 ? "E-" : "E+";
+        out += (power.size() < 2 ? "0" : "") + power;
     } else if (exponent < 0) {
         out = "0" + sep + std::string(size_t(-exponent - 1), '0') + digits;
     } else if (size_t(exponent) + 1 >= digits.size()) {

@@ -11,16 +11,21 @@ namespace ui {
 
 Picture FilePictureLoader::load(const QString &fileName)
 {
-    QImageReader reader(fileName);
-    const QSize size = reader.size();
     QString problem;
     QImage image;
-    if (!QFileInfo(fileName).isFile()) {
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
         problem = QStringLiteral("no such file");
-    } else if (size.isValid() && qint64(size.width()) * size.height() > maxPixels) {
-        problem = QStringLiteral("picture too large (%1 x %2)").arg(size.width()).arg(size.height());
-    } else if (!reader.read(&image)) {
-        problem = reader.errorString();
+    } else if (!info.isFile()) {
+        // A folder, a device or a FIFO, whose opening would wait for a writer for ever: never opened.
+        problem = QStringLiteral("not a regular file");
+    } else {
+        QImageReader reader(fileName);
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() > maxPixels)
+            problem = QStringLiteral("picture too large (%1 x %2)").arg(size.width()).arg(size.height());
+        else if (!reader.read(&image))
+            problem = reader.errorString();
     }
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "zandrel: cannot load picture %s: %s\n", qPrintable(fileName), qPrintable(problem));

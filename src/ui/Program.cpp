@@ -29,6 +29,10 @@ void Program::load(std::type_index key, std::unique_ptr<Form> owned)
     Form &form = *owned;
     form.m_loaded = true;
     m_loaded.emplace(key, std::move(owned));
+    // A window referred to after the end (by a handler that goes on after End) never ticks.
+    if (m_ended)
+        for (Timer *timer : form.m_timers)
+            timer->retire();
     if (m_runtime.views && !m_ended)
         form.m_view = m_runtime.views->createView(form);
     dispatch(form, [&form] { form.Form_Load(); });

@@ -1,0 +1,13 @@
+// A picture file of any content through the real loader: shared by the libFuzzer target and the corpus replay.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fuzzing {
+
+// Writes the bytes as boom.gif in a private folder and loads it; aborts with a message on standard error unless the
+// result is a null picture or a picture within the decode limit.
+void checkPictureFile(const std::uint8_t *data, std::size_t size);
+
+} // namespace fuzzing

@@ -1,0 +1,8 @@
+// The speed text corpus, replayed without libFuzzer.
+#include "Replay.h"
+#include "SpeedText.h"
+
+int main(int argc, char **argv)
+{
+    return fuzzing::replay(argc, argv, fuzzing::checkSpeedText);
+}

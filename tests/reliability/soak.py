@@ -1,0 +1,126 @@
+"""Soak: the real game on a real X server for several minutes of two-player battles at a 1 ms tick, with random
+paddle keys, every message answered, every finished battle's victory window and arena closed with their close
+boxes and a fresh battle started. It must not crash, and its resident memory after the first minute must grow by
+less than 1 MB.
+
+    python3 tests/reliability/soak.py build/release/game/zandrel [seconds]   (scripts/soak runs it)"""
+
+import os
+import random
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness import Display, Failure, Game, check  # noqa: E402
+from xwindow import close_box  # noqa: E402
+
+TWIPS_PER_PIXEL = 15
+ARENA = "Zandrel Torvak Vs Melzin"
+VICTORIES = ("Torvak Wins!", "Melzin wins!")
+
+
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise Failure("no VmRSS")
+
+
+def visible(game, title):
+    out = game.xdotool("search", "--onlyvisible", "--name", f"^{title}$", check_rc=False)
+    return [w for w in out.split() if w.strip()]
+
+
+def do_battle(game, options):
+    game.click(options, (120 + 607) // TWIPS_PER_PIXEL, (2160 + 187) // TWIPS_PER_PIXEL)
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 300
+    rng = random.Random(20240611)
+    display = Display()
+    game = Game(display, program)
+    samples = []
+    counts = {"keys": 0, "messages": 0, "battles": 1, "victories": 0}
+    try:
+        story = game.find_window("The Story So Far...")
+        game.click(story, (4800 + 1575 // 2) // TWIPS_PER_PIXEL, (3120 + 615 // 2) // TWIPS_PER_PIXEL)
+        game.key(game.find_window("Zandrel"), "Return")
+        options = game.find_window("Options")
+        game.key(options, "ctrl+a")
+        game.type_text(options, "1")
+        game.click(options, (240 + 200) // TWIPS_PER_PIXEL, (1680 + 127) // TWIPS_PER_PIXEL)
+        do_battle(game, options)
+        arena = game.find_window(ARENA)
+
+        start = time.monotonic()
+        next_sample = start
+        while time.monotonic() - start < seconds:
+            check(game.proc.poll() is None, f"the game ended with status {game.proc.returncode}")
+            now = time.monotonic()
+            if now >= next_sample:
+                samples.append((now - start, resident_kib(game.proc.pid)))
+                next_sample = now + 10
+            boxes = visible(game, "Zandrel")
+            if boxes:
+                game.xdotool("windowfocus", "--sync", boxes[-1], check_rc=False)
+                game.xdotool("key", "Return", check_rc=False)
+                counts["messages"] += 1
+                continue
+            won = [w for title in VICTORIES for w in visible(game, title)]
+            if won:
+                # Let the sequence run a while (it loads its picture files as it goes), then close it and the arena.
+                time.sleep(rng.uniform(0.5, 8.0))
+                for window in won + visible(game, ARENA):
+                    close_box(display.name, window)
+                counts["victories"] += 1
+                time.sleep(0.3)
+                do_battle(game, options)
+                arena = game.find_window(ARENA)
+                counts["battles"] += 1
+                continue
+            game.xdotool("windowfocus", "--sync", arena, check_rc=False)
+            game.xdotool("key", rng.choice(["a", "z", "Up", "Down", "space"]), check_rc=False)
+            counts["keys"] += 1
+        samples.append((time.monotonic() - start, resident_kib(game.proc.pid)))
+
+        # A message box may be open, and it blocks the other windows: answer it before pressing Exit.
+        for _ in range(20):
+            for box in visible(game, "Zandrel"):
+                game.xdotool("windowfocus", "--sync", box, check_rc=False)
+                game.xdotool("key", "Return", check_rc=False)
+            game.click(options, (3600 + 487) // TWIPS_PER_PIXEL, (2160 + 187) // TWIPS_PER_PIXEL)
+            if game.proc.poll() is not None:
+                break
+            time.sleep(0.5)
+        status = game.wait_exit()
+        check(status == 0, f"Exit ended the game with status {status}")
+
+        print("seconds  resident KiB")
+        for t, kib in samples:
+            print(f"{t:7.0f}  {kib}")
+        after_minute = next(kib for t, kib in samples if t >= 60) if seconds >= 70 else samples[0][1]
+        highest_later = max(kib for t, kib in samples if t >= 60) if seconds >= 70 else samples[-1][1]
+        growth = highest_later - after_minute
+        print(f"{counts['keys']} keys, {counts['messages']} messages answered, {counts['battles']} battles, "
+              f"{counts['victories']} victory windows closed")
+        print(f"resident at 1 min {after_minute} KiB, highest after {highest_later} KiB, growth {growth} KiB")
+        check(growth < 1024, f"resident memory grew by {growth} KiB after the first minute")
+        print("soak passed")
+        return 0
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        for t, kib in samples:
+            print(f"{t:7.0f}  {kib}")
+        return 1
+    finally:
+        err = game.close()
+        if err.strip():
+            print("--- the game's standard error (last lines) ---\n" + "\n".join(err.splitlines()[-10:]))
+        display.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
