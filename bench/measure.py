@@ -69,12 +69,20 @@ row("Ticks delivered at 1 ms, arena hidden (no drawing)",
     f"{float(hidden['share_percent']):.2f} % ({hidden['ticks']} of {float(hidden['nominal']):.0f}); "
     f"CPU {float(hidden['cpu_percent']):.2f} %", "for comparison", True)
 
-bare = {(i, kind): run("bench_bare", "run", i, seconds, kind) for i in (20, 5) for kind in ("dirty", "full")}
+# CPU on this virtual machine moves by a percent or two from run to run, so each program runs three times,
+# interleaved with the others, and the medians are compared.
+cpu = {}
 for interval in (20, 5):
-    game = float(battles[interval]["cpu_percent"])
-    dirty = float(bare[(interval, "dirty")]["cpu_percent"])
-    full = float(bare[(interval, "full")]["cpu_percent"])
-    row(f"CPU, two-player battle at {interval} ms",
+    samples = {"game": [float(battles[interval]["cpu_percent"])], "dirty": [], "full": []}
+    for repeat in range(3):
+        if repeat:
+            samples["game"].append(float(run("bench_game", "battle", interval, seconds)["cpu_percent"]))
+        for kind in ("dirty", "full"):
+            samples[kind].append(float(run("bench_bare", "run", interval, seconds, kind)["cpu_percent"]))
+    cpu[interval] = {name: statistics.median(values) for name, values in samples.items()}
+for interval in (20, 5):
+    game, dirty, full = cpu[interval]["game"], cpu[interval]["dirty"], cpu[interval]["full"]
+    row(f"CPU, two-player battle at {interval} ms (median of 3)",
         f"{game:.2f} % of a core; bare dirty {dirty:.2f} % (x{game / dirty:.2f}), bare full redraw {full:.2f} % "
         f"(x{game / full:.2f})", "<= 1.5 x bare dirty", game <= 1.5 * dirty)
 

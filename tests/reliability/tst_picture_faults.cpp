@@ -4,6 +4,7 @@
 // file that cannot be used costs one line on standard error per load and nothing more, and no claimed size is
 // ever allocated beyond the decode limit.
 #include "support/GameFixture.h"
+#include "support/StderrCapture.h"
 #include "victory/VictoryForms.h"
 
 #include <QBuffer>
@@ -58,37 +59,6 @@ QByteArray encoded(const char *format)
     image.save(&buffer, format);
     return bytes;
 }
-
-// Catches what is written to file descriptor 2 while it lives.
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        m_file.open();
-        std::fflush(stderr);
-        m_saved = dup(2);
-        dup2(m_file.handle(), 2);
-    }
-    ~StderrCapture() { lines(); }
-    QStringList lines()
-    {
-        if (m_saved >= 0) {
-            std::fflush(stderr);
-            dup2(m_saved, 2);
-            close(m_saved);
-            m_saved = -1;
-            m_file.seek(0);
-            m_lines = QString::fromLocal8Bit(m_file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        }
-        return m_lines;
-    }
-
-private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
-    QStringList m_lines;
-};
 
 qint64 peakResidentKiB()
 {

@@ -2,6 +2,7 @@
 // file shown by the ship takes its own size at the ship's corner, one shown by the winner is scaled to the winner's
 // box; a file that is missing or unreadable leaves the control's picture as it was, says so in one line on standard
 // error, and the animation goes on.
+#include "support/StderrCapture.h"
 #include "VictoryGame.h"
 
 #include <QDir>
@@ -34,39 +35,6 @@ bool writeGif(const QString &path, int width, int height)
     GifFreeMapObject(map);
     return EGifCloseFile(gif, &error) == GIF_OK && ok;
 }
-
-// Catches what is written to standard error (file descriptor 2) while it lives.
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        m_file.open();
-        std::fflush(stderr);
-        m_saved = dup(2);
-        dup2(m_file.handle(), 2);
-    }
-    ~StderrCapture() { restore(); }
-    QStringList lines()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromLocal8Bit(m_file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_saved, 2);
-        close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 // Goes into a fresh folder for the test and back out of it.
 class WorkingDirectory

@@ -46,16 +46,16 @@ QFont defaultControlFont()
     return font;
 }
 
-QFont toFont(const FontSpec &spec, const QFont &base)
+QFont toFont(const FontSpec &wanted, const QFont &base)
 {
     QFont font = base;
-    if (!spec.family.isEmpty())
-        font.setFamilies(fontFamilies(spec.family));
-    if (spec.pointSize > 0)
-        font.setPointSizeF(spec.pointSize);
-    font.setWeight(QFont::Weight(std::clamp(spec.weight, 100, 900)));
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    if (!wanted.family.isEmpty())
+        font.setFamilies(fontFamilies(wanted.family));
+    if (wanted.pointSize > 0)
+        font.setPointSizeF(wanted.pointSize);
+    font.setWeight(QFont::Weight(std::clamp(wanted.weight, 100, 900)));
+    font.setItalic(wanted.italic);
+    font.setUnderline(wanted.underline);
     return font;
 }
 

@@ -16,6 +16,6 @@ QStringList fontFamilies(const QString &family);
 QFont defaultControlFont();
 
 // A control's font: its named family (through fontFamilies), size, weight and style over the base font.
-QFont toFont(const FontSpec &spec, const QFont &base);
+QFont toFont(const FontSpec &wanted, const QFont &base);
 
 } // namespace ui

@@ -47,17 +47,17 @@ public:
     }
     void start(Nanos deadline)
     {
-        itimerspec spec{};
+        itimerspec due{};
         // A deadline of 0 would disarm the timerfd; the clock's origin is long past, so 1 ns fires at once.
         const Nanos when = std::max<Nanos>(deadline, 1);
-        spec.it_value.tv_sec = time_t(when / 1'000'000'000);
-        spec.it_value.tv_nsec = long(when % 1'000'000'000);
-        timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &spec, nullptr);
+        due.it_value.tv_sec = time_t(when / 1'000'000'000);
+        due.it_value.tv_nsec = long(when % 1'000'000'000);
+        timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &due, nullptr);
     }
     void stop()
     {
-        itimerspec spec{};
-        timerfd_settime(m_fd, 0, &spec, nullptr);
+        itimerspec off{};
+        timerfd_settime(m_fd, 0, &off, nullptr);
         std::uint64_t expirations = 0;
         (void)::read(m_fd, &expirations, sizeof expirations);
     }
