@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QLocale>
+#include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <cmath>
@@ -27,7 +28,7 @@ namespace {
 
 using ui::Nanos;
 
-// A real modal box that closes itself as soon as its event loop runs; the hooks see it open and close.
+// The game's own message box, closed as soon as its event loop runs; the hooks see it open and close.
 class AutoClosingMessageBox : public ui::MessageBoxService
 {
 public:
@@ -37,10 +38,11 @@ public:
         lastPrompt = prompt;
         if (onOpen)
             onOpen();
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Zandrel"), prompt, QMessageBox::Ok);
-        box.setWindowModality(Qt::ApplicationModal);
-        QTimer::singleShot(0, &box, &QMessageBox::accept);
-        box.exec();
+        QTimer::singleShot(0, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        m_real.show(prompt);
         if (onClose)
             onClose();
     }
@@ -48,6 +50,9 @@ public:
     QString lastPrompt;
     std::function<void()> onOpen;
     std::function<void()> onClose;
+
+private:
+    ui::QtMessageBox m_real;
 };
 
 // The services main() wires, with the self-closing box in place of the real one.

@@ -72,13 +72,15 @@ row("Ticks delivered at 1 ms, arena hidden (no drawing)",
 # CPU on this virtual machine moves by a percent or two from run to run, so each program runs three times,
 # interleaved with the others, and the medians are compared.
 cpu = {}
+bare = {}
 for interval in (20, 5):
     samples = {"game": [float(battles[interval]["cpu_percent"])], "dirty": [], "full": []}
     for repeat in range(3):
         if repeat:
             samples["game"].append(float(run("bench_game", "battle", interval, seconds)["cpu_percent"]))
         for kind in ("dirty", "full"):
-            samples[kind].append(float(run("bench_bare", "run", interval, seconds, kind)["cpu_percent"]))
+            bare[(interval, kind)] = run("bench_bare", "run", interval, seconds, kind)
+            samples[kind].append(float(bare[(interval, kind)]["cpu_percent"]))
     cpu[interval] = {name: statistics.median(values) for name, values in samples.items()}
 for interval in (20, 5):
     game, dirty, full = cpu[interval]["game"], cpu[interval]["dirty"], cpu[interval]["full"]

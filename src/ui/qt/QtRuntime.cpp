@@ -165,14 +165,24 @@ bool CursorBlinkTimeout::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+QtMessageBox::QtMessageBox(QIcon icon) : m_icon(std::move(icon)) {}
+
+QtMessageBox::~QtMessageBox() = default;
+
 void QtMessageBox::show(const QString &prompt)
 {
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Zandrel"), prompt,
-                                                QMessageBox::Ok);
-    box->setWindowIcon(m_icon);
-    box->setWindowModality(Qt::ApplicationModal);
+    std::unique_ptr<QMessageBox> box;
+    if (m_closed.empty()) {
+        box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QStringLiteral("Zandrel"), prompt, QMessageBox::Ok);
+        box->setWindowIcon(m_icon);
+        box->setWindowModality(Qt::ApplicationModal);
+    } else {
+        box = std::move(m_closed.back());
+        m_closed.pop_back();
+        box->setText(prompt);
+    }
     box->exec();
-    delete box;
+    m_closed.push_back(std::move(box));
 }
 
 void QtShell::quit()

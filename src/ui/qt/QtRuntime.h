@@ -4,10 +4,12 @@
 #include "ui/Services.h"
 
 #include <QIcon>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace ui {
 
@@ -49,14 +51,18 @@ private:
     int m_flashTime;
 };
 
+// Boxes are kept once closed and used again: building a message box costs more than showing one, and at a fast
+// game speed a lost life comes every few tenths of a second. A box opened while another is open gets its own.
 class QtMessageBox : public MessageBoxService
 {
 public:
-    explicit QtMessageBox(QIcon icon = {}) : m_icon(std::move(icon)) {}
+    explicit QtMessageBox(QIcon icon = {});
+    ~QtMessageBox() override;
     void show(const QString &prompt) override;
 
 private:
     QIcon m_icon;
+    std::vector<std::unique_ptr<QMessageBox>> m_closed;
 };
 
 class QtShell : public Shell
