@@ -13,6 +13,23 @@ class Failure(Exception):
     pass
 
 
+TWIPS_PER_PIXEL = 15
+VICTORY_TITLES = ("Torvak Wins!", "Melzin wins!")
+
+
+def at(left, top, width, height):
+    """The middle of a control given in twips, as a point of its window in pixels."""
+    return (left + width // 2) // TWIPS_PER_PIXEL, (top + height // 2) // TWIPS_PER_PIXEL
+
+
+# Where a person clicks.
+PLAY = at(4800, 3120, 1575, 615)
+STORY_EXIT = at(2040, 3120, 1575, 615)
+TWO_PLAYER = (240 + 200) // TWIPS_PER_PIXEL, (1680 + 127) // TWIPS_PER_PIXEL  # on the option's caption
+DO_BATTLE = at(120, 2160, 1215, 375)
+OPTIONS_EXIT = at(3600, 2160, 975, 375)
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -107,6 +124,41 @@ class Game:
     def type_text(self, window, text):
         self.focus(window)
         self.xdotool("type", "--delay", "60", text)
+
+    def visible(self, title):
+        """The ids of the visible windows with exactly this title."""
+        out = self.xdotool("search", "--onlyvisible", "--name", f"^{title}$", check_rc=False)
+        return [w for w in out.split() if w.strip()]
+
+    def open_options(self, timeout=15.0):
+        """Play on the story window, the warning answered: the options window's id."""
+        story = self.find_window("The Story So Far...", timeout)
+        self.click(story, *PLAY)
+        self.key(self.find_window("Zandrel"), "Return")
+        return self.find_window("Options")
+
+    def do_battle(self, options, speed, two_players=True):
+        """The speed typed over the proposed one, the number of players chosen, Do Battle pressed."""
+        self.key(options, "ctrl+a")
+        self.type_text(options, speed)
+        if two_players:
+            self.click(options, *TWO_PLAYER)
+        self.click(options, *DO_BATTLE)
+
+    def answer_until_won(self, timeout):
+        """Answers every message box until a victory window shows: (its title or None, messages answered)."""
+        answered = 0
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            for title in VICTORY_TITLES:
+                if self.visible(title):
+                    return title, answered
+            boxes = self.visible("Zandrel")
+            if boxes:
+                self.key(boxes[-1], "Return")
+                answered += 1
+            time.sleep(0.1)
+        return None, answered
 
     def geometry(self, window):
         out = self.xdotool("getwindowgeometry", "--shell", window)

@@ -4,9 +4,8 @@ battle, moves Torvak's paddle with Z and a held A, watches the Earth move, and l
 import sys
 import time
 
-from harness import check, run
+from harness import OPTIONS_EXIT, TWIPS_PER_PIXEL, check, run
 
-TWIPS_PER_PIXEL = 15
 RED = (255, 0, 0)
 EARTH_BLUE = (4, 4, 252)
 
@@ -26,21 +25,10 @@ def earth(shot):
 
 def test(start):
     game = start()
-    story = game.find_window("The Story So Far...")
-    # Play: the picture button at 4800, 3120 twips, 1575 x 615.
-    game.click(story, (4800 + 1575 // 2) // TWIPS_PER_PIXEL, (3120 + 615 // 2) // TWIPS_PER_PIXEL)
-
-    warning = game.find_window("Zandrel")
-    game.key(warning, "Return")
-    options = game.find_window("Options")
+    options = game.open_options()
     check(game.window_gone("The Story So Far..."), "the story window stays on screen after Play")
-
     # The speed box has the focus: a slow speed of 200 ms a tick keeps the Earth in the field long enough.
-    game.key(options, "ctrl+a")
-    game.type_text(options, "200")
-    # "Two player" inside the frame (frame at 120, 960; option at 120, 720 within it), then Do Battle.
-    game.click(options, (240 + 200) // TWIPS_PER_PIXEL, (1680 + 127) // TWIPS_PER_PIXEL)
-    game.click(options, (120 + 607) // TWIPS_PER_PIXEL, (2160 + 187) // TWIPS_PER_PIXEL)
+    game.do_battle(options, "200", two_players=True)
 
     arena = game.find_window("Zandrel Torvak Vs Melzin")
     time.sleep(0.5)
@@ -63,7 +51,7 @@ def test(start):
     check(second[0] < first[0] and second[1] > first[1],
           f"the Earth did not move down and to the left: {first} then {second}")
 
-    game.click(options, (3600 + 487) // TWIPS_PER_PIXEL, (2160 + 187) // TWIPS_PER_PIXEL)
+    game.click(options, *OPTIONS_EXIT)
     status = game.wait_exit()
     check(status == 0, f"Exit ended the game with status {status}")
 

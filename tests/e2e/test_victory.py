@@ -6,7 +6,6 @@ import time
 
 from harness import check, run
 
-TWIPS_PER_PIXEL = 15
 YELLOW = (255, 255, 0)
 
 # The closing text's label in each victory window, in pixels.
@@ -23,32 +22,10 @@ def label_pixels(shot, box):
 
 def test(start):
     game = start()
-    story = game.find_window("The Story So Far...")
-    game.click(story, (4800 + 787) // TWIPS_PER_PIXEL, (3120 + 307) // TWIPS_PER_PIXEL)
-    game.key(game.find_window("Zandrel"), "Return")
-    options = game.find_window("Options")
-    game.key(options, "ctrl+a")
-    game.type_text(options, "1")
-    game.click(options, (240 + 200) // TWIPS_PER_PIXEL, (1680 + 127) // TWIPS_PER_PIXEL)
-    game.click(options, (120 + 607) // TWIPS_PER_PIXEL, (2160 + 187) // TWIPS_PER_PIXEL)
+    game.do_battle(game.open_options(), "1", two_players=True)
     game.find_window("Zandrel Torvak Vs Melzin")
 
-    # Answer every message until a victory window opens.
-    winner = None
-    answered = 0
-    deadline = time.time() + 90
-    while winner is None and time.time() < deadline:
-        for title in LABELS:
-            out = game.xdotool("search", "--onlyvisible", "--name", f"^{title}$", check_rc=False)
-            if out.strip():
-                winner = title
-        if winner:
-            break
-        out = game.xdotool("search", "--onlyvisible", "--name", "^Zandrel$", check_rc=False)
-        if out.strip():
-            game.key(out.split()[-1], "Return")
-            answered += 1
-        time.sleep(0.2)
+    winner, answered = game.answer_until_won(90)
     check(winner is not None, f"no victory window within 90 s ({answered} messages answered)")
     check(answered >= 3, f"the battle ended after only {answered} messages")
     opened = time.time()

@@ -5,9 +5,7 @@ import os
 import subprocess
 import sys
 
-from harness import check, run
-
-TWIPS_PER_PIXEL = 15
+from harness import OPTIONS_EXIT, PLAY, TWIPS_PER_PIXEL, check, run
 
 
 def picture_pixels(path):
@@ -65,13 +63,13 @@ def test(start):
                 check(seen == expected, f"{name} at ({x}, {y}) shows {seen}, expected {expected}")
         check(shot.pixel(face_left + 5, face_top + 20) == (255, 0, 0), f"the face around {name} is not red")
 
-    game.click(story, (4800 + 787) // TWIPS_PER_PIXEL, (3120 + 307) // TWIPS_PER_PIXEL)
+    game.click(story, *PLAY)
     warning = game.find_window("Zandrel")
     check_icon(game, warning, icon, "the message box")
     game.key(warning, "Return")
     options = game.find_window("Options")
     check_icon(game, options, icon, "the options window")
-    game.click(options, (3600 + 487) // TWIPS_PER_PIXEL, (2160 + 187) // TWIPS_PER_PIXEL)
+    game.click(options, *OPTIONS_EXIT)
     check(game.wait_exit() == 0, "Exit did not end the game cleanly")
 
 

@@ -11,12 +11,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import Display, Failure, Game, check  # noqa: E402
+from harness import DO_BATTLE, OPTIONS_EXIT, VICTORY_TITLES, Display, Failure, Game, check  # noqa: E402
 from xwindow import close_box  # noqa: E402
 
-TWIPS_PER_PIXEL = 15
 ARENA = "Zandrel Torvak Vs Melzin"
-VICTORIES = ("Torvak Wins!", "Melzin wins!")
 
 
 def resident_kib(pid):
@@ -25,15 +23,6 @@ def resident_kib(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
     raise Failure("no VmRSS")
-
-
-def visible(game, title):
-    out = game.xdotool("search", "--onlyvisible", "--name", f"^{title}$", check_rc=False)
-    return [w for w in out.split() if w.strip()]
-
-
-def do_battle(game, options):
-    game.click(options, (120 + 607) // TWIPS_PER_PIXEL, (2160 + 187) // TWIPS_PER_PIXEL)
 
 
 def main():
@@ -45,14 +34,8 @@ def main():
     samples = []
     counts = {"keys": 0, "messages": 0, "battles": 1, "victories": 0}
     try:
-        story = game.find_window("The Story So Far...")
-        game.click(story, (4800 + 1575 // 2) // TWIPS_PER_PIXEL, (3120 + 615 // 2) // TWIPS_PER_PIXEL)
-        game.key(game.find_window("Zandrel"), "Return")
-        options = game.find_window("Options")
-        game.key(options, "ctrl+a")
-        game.type_text(options, "1")
-        game.click(options, (240 + 200) // TWIPS_PER_PIXEL, (1680 + 127) // TWIPS_PER_PIXEL)
-        do_battle(game, options)
+        options = game.open_options()
+        game.do_battle(options, "1", two_players=True)
         arena = game.find_window(ARENA)
 
         start = time.monotonic()
@@ -63,21 +46,22 @@ def main():
             if now >= next_sample:
                 samples.append((now - start, resident_kib(game.proc.pid)))
                 next_sample = now + 10
-            boxes = visible(game, "Zandrel")
+            boxes = game.visible("Zandrel")
             if boxes:
                 game.xdotool("windowfocus", "--sync", boxes[-1], check_rc=False)
                 game.xdotool("key", "Return", check_rc=False)
                 counts["messages"] += 1
                 continue
-            won = [w for title in VICTORIES for w in visible(game, title)]
+            won = [w for title in VICTORY_TITLES for w in game.visible(title)]
             if won:
                 # Let the sequence run a while (it loads its picture files as it goes), then close it and the arena.
                 time.sleep(rng.uniform(0.5, 8.0))
-                for window in won + visible(game, ARENA):
+                for window in won + game.visible(ARENA):
                     close_box(display.name, window)
                 counts["victories"] += 1
                 time.sleep(0.3)
-                do_battle(game, options)
+                # The two-player option stays chosen: Do Battle alone starts the next battle.
+                game.click(options, *DO_BATTLE)
                 arena = game.find_window(ARENA)
                 counts["battles"] += 1
                 continue
@@ -88,10 +72,10 @@ def main():
 
         # A message box may be open, and it blocks the other windows: answer it before pressing Exit.
         for _ in range(20):
-            for box in visible(game, "Zandrel"):
+            for box in game.visible("Zandrel"):
                 game.xdotool("windowfocus", "--sync", box, check_rc=False)
                 game.xdotool("key", "Return", check_rc=False)
-            game.click(options, (3600 + 487) // TWIPS_PER_PIXEL, (2160 + 187) // TWIPS_PER_PIXEL)
+            game.click(options, *OPTIONS_EXIT)
             if game.proc.poll() is not None:
                 break
             time.sleep(0.5)

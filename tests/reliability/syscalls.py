@@ -15,9 +15,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import harness  # noqa: E402
-from harness import Display, Failure, check  # noqa: E402
+from harness import OPTIONS_EXIT, Display, Failure, check  # noqa: E402
 
-TWIPS_PER_PIXEL = 15
 PICTURES = {"msrs.gif", "msrm.gif", "boom.gif", "TorvakS.gif", "torvak.gif",
             "tsrs.gif", "tsrm.gif", "MelzinS.gif", "melzin.gif"}
 # Read-only places outside the working directory: libraries and their caches, fonts, X11 and Qt data, the C
@@ -117,29 +116,12 @@ def main():
                                   program], cwd=workdir, env=display.env, stdout=subprocess.DEVNULL,
                                  stderr=game.stderr)
     try:
-        story = game.find_window("The Story So Far...", timeout=60)
-        game.click(story, (4800 + 1575 // 2) // TWIPS_PER_PIXEL, (3120 + 615 // 2) // TWIPS_PER_PIXEL)
-        game.key(game.find_window("Zandrel"), "Return")
-        options = game.find_window("Options")
-        game.key(options, "ctrl+a")
-        game.type_text(options, "1")
-        game.click(options, (240 + 200) // TWIPS_PER_PIXEL, (1680 + 127) // TWIPS_PER_PIXEL)
-        game.click(options, (120 + 607) // TWIPS_PER_PIXEL, (2160 + 187) // TWIPS_PER_PIXEL)
+        game.do_battle(game.open_options(timeout=60), "1", two_players=True)
         # Answer every message until a victory window shows, then let its sequence play out.
-        deadline = time.time() + 60
-        won = None
-        while time.time() < deadline and not won:
-            for title in ("Torvak Wins!", "Melzin wins!"):
-                if game.xdotool("search", "--onlyvisible", "--name", f"^{title}$", check_rc=False).strip():
-                    won = title
-            boxes = game.xdotool("search", "--onlyvisible", "--name", "^Zandrel$", check_rc=False).split()
-            if boxes:
-                game.xdotool("windowfocus", "--sync", boxes[-1], check_rc=False)
-                game.xdotool("key", "Return", check_rc=False)
-            time.sleep(0.1)
+        won, _answered = game.answer_until_won(60)
         check(won, "no battle was won within a minute")
         time.sleep(22)
-        game.click(options, (3600 + 487) // TWIPS_PER_PIXEL, (2160 + 187) // TWIPS_PER_PIXEL)
+        game.click(game.find_window("Options"), *OPTIONS_EXIT)
         status = game.wait_exit(30)
         check(status == 0, f"Exit ended the game with status {status}")
 

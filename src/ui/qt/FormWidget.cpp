@@ -266,7 +266,6 @@ void FormWidget::createWidgets()
 {
     // Widgets are listed front to back; create them back to front so that the front one is raised last.
     const auto &widgets = m_form->widgets();
-    Program &program = m_form->program();
     // Frames first, so that the controls inside them have their parent.
     std::vector<Control *> order;
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
@@ -332,7 +331,6 @@ void FormWidget::createWidgets()
         default:
             break;
         }
-        (void)program;
         if (!w)
             continue;
         if (control->kind() != Control::Kind::CommandButton)
