@@ -26,6 +26,7 @@ private slots:
     void practiceBackdropCutAtItsEdge();
     void melzinInFrontOnlyInPractice_data();
     void melzinInFrontOnlyInPractice();
+    void screenKeepsUpWithMovesAndShowing();
 
 private:
     ui::QtViewFactory m_views;
@@ -260,6 +261,34 @@ void ArenaDrawing::melzinInFrontOnlyInPractice()
             ++checked;
         }
     QVERIFY(checked > 0);
+}
+
+// What reaches the screen is drawn piecemeal: only the rectangles a move uncovered or covered, over the backdrop
+// kept at one byte a pixel, into a backing store that a hidden window gives up. Each time it must match a full draw.
+void ArenaDrawing::screenKeepsUpWithMovesAndShowing()
+{
+    GameFixture game(&m_views);
+    auto &arena = game.form<arena::Form1>();
+    arena.Show();
+    QWidget *widget = dynamic_cast<ui::QtFormView *>(arena.view())->widget();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    const auto onScreen = [widget] {
+        return widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // Across the tiles, into and out of a star field, past the black hole.
+    const std::vector<QPointF> moves = {{1500, 4080}, {1740, 4080}, {2100, 3780}, {3540, 2340}, {4050, 2850}};
+    for (const QPointF &to : moves) {
+        arena.imgBall.setLeft(float(to.x()));
+        arena.imgBall.setTop(float(to.y()));
+        arena.imgP1.setTop(arena.imgP1.Top() + 195);
+        QTRY_COMPARE(onScreen(), grab(arena));
+    }
+    arena.setVisible(false);
+    arena.imgBall.setLeft(300);
+    arena.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    QTRY_COMPARE(onScreen(), grab(arena));
+    QCOMPARE(onScreen().size(), QSize(527, 375));
 }
 
 QTEST_MAIN(ArenaDrawing)

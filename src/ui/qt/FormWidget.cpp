@@ -5,6 +5,7 @@
 #include "ui/Program.h"
 
 #include <QAccessible>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -23,6 +24,9 @@ namespace {
 
 // Releases wait this long for the press that would mark them as the keyboard's auto-repeat.
 constexpr int repeatGraceMs = 30;
+
+// The backdrop is composed and drawn this many device rows at a time.
+constexpr int backdropBandRows = 32;
 
 QString colourCss(const QColor &c)
 {
@@ -357,8 +361,11 @@ void FormWidget::applyVisible(bool visible)
 {
     if (!visible) {
         hide();
-        // A hidden window draws nothing; its backdrop is composed again when it next paints.
+        // A hidden window draws nothing, so it keeps no pixels: its backdrop is composed again and its backing store
+        // grows back to the window's size when it is next shown.
         m_backdrop = QImage();
+        if (QBackingStore *store = backingStore())
+            store->resize(QSize(1, 1));
         return;
     }
     if (!m_placed) {
@@ -418,6 +425,20 @@ void FormWidget::recompose()
     m_backdrop = QImage();
 }
 
+void FormWidget::paintBackdropBand(QImage &band, int top) const
+{
+    const auto &stacking = m_form->stacking();
+    band.fill(palette().color(QPalette::Window));
+    QPainter p(&band);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.translate(0, -top / band.devicePixelRatio());
+    for (std::size_t i = 0; i < m_backdropCount; ++i) {
+        const Control &control = *stacking[stacking.size() - 1 - i];
+        if (control.Visible() && !control.rect().isEmpty())
+            paintControl(p, control, font());
+    }
+}
+
 void FormWidget::composeBackdrop()
 {
     const auto &stacking = m_form->stacking();
@@ -427,20 +448,83 @@ void FormWidget::composeBackdrop()
     const qreal ratio = devicePixelRatioF();
     if (m_backdropCount == 0) {
         // Nothing fixed: the background colour alone, without a picture the size of the window.
-        m_backdrop = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        m_backdrop = QImage(1, 1, QImage::Format_RGB32);
         m_backdrop.setDevicePixelRatio(ratio);
         m_backdrop.fill(palette().color(QPalette::Window));
         return;
     }
-    m_backdrop = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    // Drawn a band of rows at a time, so the window is never held at four bytes a pixel, not even for a moment.
+    // Pixel art has few colours: up to 256 of them, the picture keeps one byte a pixel and a colour table.
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    QImage band(pixels.width(), backdropBandRows, QImage::Format_RGB32);
+    band.setDevicePixelRatio(ratio);
+    QImage indexed(pixels, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    bool fits = true;
+    for (int top = 0; fits && top < pixels.height(); top += backdropBandRows) {
+        paintBackdropBand(band, top);
+        const int rows = std::min(backdropBandRows, pixels.height() - top);
+        for (int y = 0; fits && y < rows; ++y) {
+            const auto *in = reinterpret_cast<const QRgb *>(band.constScanLine(y));
+            uchar *out = indexed.scanLine(top + y);
+            int last = -1;
+            for (int x = 0; x < pixels.width(); ++x) {
+                if (last < 0 || table[last] != in[x]) {
+                    last = int(table.indexOf(in[x]));
+                    if (last < 0) {
+                        if (table.size() == 256) {
+                            fits = false;
+                            break;
+                        }
+                        last = int(table.size());
+                        table.append(in[x]);
+                    }
+                }
+                out[x] = uchar(last);
+            }
+        }
+    }
+    if (fits) {
+        indexed.setColorTable(table);
+        indexed.setDevicePixelRatio(ratio);
+        m_backdrop = std::move(indexed);
+        return;
+    }
+    indexed = QImage();
+    m_backdrop = QImage(pixels, QImage::Format_RGB32);
     m_backdrop.setDevicePixelRatio(ratio);
-    m_backdrop.fill(palette().color(QPalette::Window));
-    QPainter p(&m_backdrop);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (std::size_t i = 0; i < m_backdropCount; ++i) {
-        const Control &control = *stacking[stacking.size() - 1 - i];
-        if (control.Visible() && !control.rect().isEmpty())
-            paintControl(p, control, font());
+    paintBackdropBand(m_backdrop, 0);
+}
+
+void FormWidget::drawBackdrop(QPainter &p, const QRect &dirty) const
+{
+    const qreal ratio = m_backdrop.devicePixelRatio();
+    if (m_backdropCount == 0) {
+        p.fillRect(dirty, m_backdrop.pixelColor(0, 0));
+        return;
+    }
+    const QRect source = QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio)
+                             .toAlignedRect()
+                             .intersected(m_backdrop.rect());
+    if (source.isEmpty())
+        return;
+    if (m_backdrop.format() != QImage::Format_Indexed8) {
+        p.drawImage(QRectF(QPointF(source.topLeft()) / ratio, QSizeF(source.size()) / ratio), m_backdrop, source);
+        return;
+    }
+    // Turned back into 32-bit pixels a band at a time, only where the window is drawn.
+    const QList<QRgb> table = m_backdrop.colorTable();
+    QImage band(source.width(), std::min(backdropBandRows, source.height()), QImage::Format_RGB32);
+    for (int top = source.top(); top <= source.bottom(); top += band.height()) {
+        const int rows = std::min(band.height(), source.bottom() + 1 - top);
+        for (int y = 0; y < rows; ++y) {
+            const uchar *in = m_backdrop.constScanLine(top + y) + source.left();
+            auto *out = reinterpret_cast<QRgb *>(band.scanLine(y));
+            for (int x = 0; x < source.width(); ++x)
+                out[x] = table[in[x]];
+        }
+        p.drawImage(QRectF(source.left() / ratio, top / ratio, source.width() / ratio, rows / ratio), band,
+                    QRectF(0, 0, source.width(), rows));
     }
 }
 
@@ -456,12 +540,8 @@ void FormWidget::paintEvent(QPaintEvent *event)
         || (m_backdropCount > 0 && m_backdrop.size() != (QSizeF(size()) * devicePixelRatioF()).toSize()))
         composeBackdrop();
     const QRect dirty = event->rect();
-    const qreal ratio = m_backdrop.devicePixelRatio();
-    if (m_backdropCount == 0)
-        p.fillRect(dirty, palette().color(QPalette::Window));
-    else
-        p.drawImage(QRectF(dirty), m_backdrop,
-                    QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio, dirty.height() * ratio));
+    for (const QRect &part : event->region())
+        drawBackdrop(p, part);
     const auto &stacking = m_form->stacking();
     for (auto it = stacking.rbegin() + qsizetype(m_backdropCount); it != stacking.rend(); ++it) {
         const Control &control = **it;

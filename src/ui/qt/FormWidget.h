@@ -62,6 +62,8 @@ private:
     void createWidgets();
     // The fixed controls at the back of the stacking, drawn once into one picture.
     void composeBackdrop();
+    void paintBackdropBand(QImage &band, int top) const;
+    void drawBackdrop(QPainter &p, const QRect &dirty) const;
     void deliverKeys();
 
     Form *m_form;

@@ -2,6 +2,7 @@
 #include "QtRuntime.h"
 
 #include "FormWidget.h"
+#include "Fonts.h"
 #include "ui/Timer.h"
 
 #include <QApplication>
@@ -173,7 +174,14 @@ void QtMessageBox::show(const QString &prompt)
 {
     std::unique_ptr<QMessageBox> box;
     if (m_closed.empty()) {
-        box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QStringLiteral("Zandrel"), prompt, QMessageBox::Ok);
+        box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QStringLiteral("Zandrel"), prompt,
+                                            QMessageBox::NoButton);
+        // The controls' face, so a box brings in no other font. A plain OK button: the style's standard one would
+        // read its icon pictures from disk for every box.
+        box->setFont(defaultControlFont());
+        QPushButton *ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box->setDefaultButton(ok);
+        box->setEscapeButton(ok);
         box->setWindowIcon(m_icon);
         box->setWindowModality(Qt::ApplicationModal);
     } else {
