@@ -12,6 +12,7 @@
 #include "ui/Files.h"
 #include "ui/Program.h"
 #include "ui/Random.h"
+#include "ui/qt/Fonts.h"
 #include "ui/qt/QtRuntime.h"
 #include "victory/VictoryForms.h"
 
@@ -277,6 +278,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Zandrel"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(assets::windowIcon());
+    QApplication::setFont(ui::defaultControlFont());
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
     int status = 2;

@@ -4,6 +4,7 @@
 #include "ui/Files.h"
 #include "ui/Program.h"
 #include "ui/Random.h"
+#include "ui/qt/Fonts.h"
 #include "ui/qt/QtRuntime.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false); // the program object decides when the game ends
     const QIcon icon = assets::windowIcon();
     QApplication::setWindowIcon(icon);
+    // Every widget starts from the controls' face, so none lays text out in another font first.
+    QApplication::setFont(ui::defaultControlFont());
 
     int status = 0;
     {

@@ -7,6 +7,7 @@
 #include "ui/Files.h"
 #include "ui/Program.h"
 #include "ui/Random.h"
+#include "ui/qt/Fonts.h"
 #include "ui/qt/QtRuntime.h"
 #include "victory/VictoryForms.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const QIcon icon = assets::windowIcon();
     QApplication::setWindowIcon(icon);
+    QApplication::setFont(ui::defaultControlFont());
 
     const std::map<QString, std::function<void(ui::Program &)>> windows{
         {QStringLiteral("Form1"), [](ui::Program &p) { p.form<arena::Form1>().Show(); }},

@@ -39,10 +39,11 @@ QImage decode(PictureId id)
         // The pictures are compiled in, so this means a broken build; show a visible stand-in rather than nothing.
         std::fprintf(stderr, "zandrel: built-in picture %s: %s\n", qPrintable(resourcePath(id)),
                      qPrintable(reader.errorString()));
-        image = QImage(1, 1, QImage::Format_ARGB32);
+        image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::magenta);
     }
-    return image.convertToFormat(QImage::Format_ARGB32);
+    // Premultiplied, as the painter draws it straight onto the window without converting it each time.
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace

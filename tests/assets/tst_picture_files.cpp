@@ -142,7 +142,7 @@ void PictureFilesTest::decodedPictures()
         QVERIFY2(path.startsWith(QLatin1String(":/pictures/")), qPrintable(path));
         paths.insert(path);
         const QImage image = assets::picture(id);
-        QCOMPARE(image.format(), QImage::Format_ARGB32);
+        QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(image.size(), QImage(path).size());
         QCOMPARE(assets::picture(id).cacheKey(), image.cacheKey()); // decoded once, then shared
     }

@@ -28,11 +28,6 @@ constexpr int repeatGraceMs = 30;
 // The backdrop is composed and drawn this many device rows at a time.
 constexpr int backdropBandRows = 32;
 
-QString colourCss(const QColor &c)
-{
-    return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
-}
-
 Qt::Alignment toAlignment(Align align)
 {
     switch (align) {
@@ -95,6 +90,50 @@ void paintControl(QPainter &p, const Control &control, const QFont &baseFont)
         return;
     }
 }
+
+// A frame as the game's windows draw it: a grey groove two pixels wide around its controls, broken at the top
+// left by its caption. Painted here rather than through a style sheet, which would bring in Qt's whole style sheet
+// engine for two frames.
+class GrooveFrame : public QGroupBox
+{
+public:
+    GrooveFrame(const QString &caption, QColor captionColour, QWidget *parent)
+        : QGroupBox(caption, parent), m_captionColour(captionColour)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        constexpr int grooveTop = 6;   // the groove runs through the caption's middle
+        constexpr int captionLeft = 6; // where the caption's gap in the groove begins
+        constexpr int captionPad = 2;  // blank on either side of the caption within the gap
+        const QColor shadow(160, 160, 160);
+        const QColor light(240, 240, 240);
+        QPainter p(this);
+        const QFontMetrics metrics(font());
+        const QRect caption(captionLeft, 0, metrics.horizontalAdvance(title()) + 2 * captionPad, metrics.height());
+        p.setClipRegion(QRegion(rect()).subtracted(caption));
+        const int x1 = 0, y1 = grooveTop, x2 = width() - 1, y2 = height() - 1;
+        // Outer line: shadow above and on the left, light below and on the right; the inner line the other way.
+        p.setPen(shadow);
+        p.drawLine(x1, y1, x2, y1);
+        p.drawLine(x1, y1, x1, y2);
+        p.drawLine(x2 - 1, y1 + 2, x2 - 1, y2 - 1);
+        p.drawLine(x1 + 2, y2 - 1, x2 - 1, y2 - 1);
+        p.setPen(light);
+        p.drawLine(x1 + 1, y1 + 1, x2 - 1, y1 + 1);
+        p.drawLine(x1 + 1, y1 + 1, x1 + 1, y2 - 1);
+        p.drawLine(x2, y1 + 1, x2, y2);
+        p.drawLine(x1 + 1, y2, x2, y2);
+        p.setClipping(false);
+        p.setPen(m_captionColour);
+        p.drawText(caption.adjusted(captionPad, 0, -captionPad, 0), Qt::AlignLeft | Qt::AlignVCenter, title());
+    }
+
+private:
+    QColor m_captionColour;
+};
 
 // A graphical command button: a face of its own colour with a raised edge (sunken while pressed), its picture
 // centred at its own pixel size and never smoothed, its caption centred in black, and a dotted focus rectangle.
@@ -313,17 +352,15 @@ void FormWidget::createWidgets()
         }
         case Control::Kind::Frame: {
             auto *frame = static_cast<Frame *>(control);
-            auto *g = new QGroupBox(frame->Caption(), parent);
-            g->setStyleSheet(QStringLiteral("QGroupBox { color: %1; background: transparent; border: 2px groove rgb(160,160,160);"
-                                            " margin-top: 6px; } QGroupBox::title { subcontrol-origin: margin; left: 6px; }")
-                                 .arg(colourCss(frame->foreColor())));
-            w = g;
+            w = new GrooveFrame(frame->Caption(), frame->foreColor(), parent);
             break;
         }
         case Control::Kind::OptionButton: {
             auto *option = static_cast<OptionButton *>(control);
             auto *r = new QRadioButton(option->Caption(), parent);
-            r->setStyleSheet(QStringLiteral("QRadioButton { color: %1; }").arg(colourCss(option->foreColor())));
+            QPalette colours = r->palette();
+            colours.setColor(QPalette::WindowText, option->foreColor());
+            r->setPalette(colours);
             // Toggled, not clicked: the arrow keys move the choice within the frame without a click.
             QObject::connect(r, &QRadioButton::toggled, this, [this, option](bool checked) {
                 if (checked && m_form)
@@ -338,7 +375,7 @@ void FormWidget::createWidgets()
         if (!w)
             continue;
         if (control->kind() != Control::Kind::CommandButton)
-            w->setFont(font()); // a widget with a style sheet of its own does not take its parent's font
+            w->setFont(font());
         w->setGeometry(pixelRect(control->rect()));
         w->setVisible(control->Visible());
         m_hosted.insert(control, w);
