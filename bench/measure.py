@@ -69,24 +69,37 @@ row("Ticks delivered at 1 ms, arena hidden (no drawing)",
     f"{float(hidden['share_percent']):.2f} % ({hidden['ticks']} of {float(hidden['nominal']):.0f}); "
     f"CPU {float(hidden['cpu_percent']):.2f} %", "for comparison", True)
 
-# CPU on this virtual machine moves by a percent or two from run to run, so each program runs three times,
-# interleaved with the others, and the medians are compared.
-cpu = {}
+# CPU on this virtual machine moves with the machine: the same fixed work takes from 11 to 20 ms from one second
+# to the next. So the game and the two bare programs run side by side, at the same time, under the same
+# conditions, each on its own; the ratios are taken within each run, and the median of five runs is reported.
+def run_together(*commands, timeout=120):
+    procs = [subprocess.Popen([os.path.join(folder, c[0]), *map(str, c[1:])], cwd=folder, env=env,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) for c in commands]
+    results = []
+    for command, proc in zip(commands, procs):
+        out, err = proc.communicate(timeout=timeout)
+        if proc.returncode != 0:
+            raise SystemExit(f"{' '.join(map(str, command))} failed ({proc.returncode}):\n{err}")
+        results.append(dict(line.split("=", 1) for line in out.splitlines() if "=" in line))
+    return results
+
+
 bare = {}
 for interval in (20, 5):
-    samples = {"game": [float(battles[interval]["cpu_percent"])], "dirty": [], "full": []}
-    for repeat in range(3):
-        if repeat:
-            samples["game"].append(float(run("bench_game", "battle", interval, seconds)["cpu_percent"]))
-        for kind in ("dirty", "full"):
-            bare[(interval, kind)] = run("bench_bare", "run", interval, seconds, kind)
-            samples[kind].append(float(bare[(interval, kind)]["cpu_percent"]))
-    cpu[interval] = {name: statistics.median(values) for name, values in samples.items()}
-for interval in (20, 5):
-    game, dirty, full = cpu[interval]["game"], cpu[interval]["dirty"], cpu[interval]["full"]
-    row(f"CPU, two-player battle at {interval} ms (median of 3)",
-        f"{game:.2f} % of a core; bare dirty {dirty:.2f} % (x{game / dirty:.2f}), bare full redraw {full:.2f} % "
-        f"(x{game / full:.2f})", "<= 1.5 x bare dirty", game <= 1.5 * dirty)
+    runs = []
+    for _ in range(5):
+        game, dirty, full = run_together(("bench_game", "battle", interval, seconds),
+                                         ("bench_bare", "run", interval, seconds, "dirty"),
+                                         ("bench_bare", "run", interval, seconds, "full"))
+        bare[(interval, "dirty")] = dirty
+        runs.append([float(r["cpu_percent"]) for r in (game, dirty, full)])
+    game, dirty, full = (statistics.median(r[i] for r in runs) for i in range(3))
+    to_dirty = statistics.median(r[0] / r[1] for r in runs)
+    to_full = statistics.median(r[0] / r[2] for r in runs)
+    spread = ", ".join(f"x{r[0] / r[1]:.2f}" for r in runs)
+    row(f"CPU, two-player battle at {interval} ms (5 runs side by side)",
+        f"{game:.2f} % of a core; bare dirty {dirty:.2f} % (x{to_dirty:.2f}; runs {spread}), bare full redraw "
+        f"{full:.2f} % (x{to_full:.2f})", "<= 1.5 x bare dirty", to_dirty <= 1.5)
 
 # Instructions per tick, twice to show the count is stable.
 ticks = 20000
