@@ -33,11 +33,15 @@ constexpr std::array<const char *, pictureCount> fileNames = {
 
 QImage decode(PictureId id)
 {
-    QImageReader reader(resourcePath(id));
+    // The name says the format. Left to guess, the reader would load every image plugin on the machine (JPEG and
+    // its library included) to ask each whether it reads BMP.
+    const QString path = resourcePath(id);
+    QImageReader reader(path, path.section(QLatin1Char('.'), -1).toLatin1());
+    reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
     if (image.isNull()) {
         // The pictures are compiled in, so this means a broken build; show a visible stand-in rather than nothing.
-        std::fprintf(stderr, "zandrel: built-in picture %s: %s\n", qPrintable(resourcePath(id)),
+        std::fprintf(stderr, "zandrel: built-in picture %s: %s\n", qPrintable(path),
                      qPrintable(reader.errorString()));
         image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::magenta);
