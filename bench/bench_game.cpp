@@ -12,7 +12,6 @@
 #include "ui/Files.h"
 #include "ui/Program.h"
 #include "ui/Random.h"
-#include "ui/qt/Fonts.h"
 #include "ui/qt/QtRuntime.h"
 #include "victory/VictoryForms.h"
 
@@ -274,11 +273,10 @@ int playVictory(bool torvak)
 
 int main(int argc, char *argv[])
 {
+    // Set up as main() sets up the game.
+    ui::prepareQtEnvironment();
     bench::FirstPaintApp app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zandrel"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(assets::windowIcon());
-    QApplication::setFont(ui::defaultControlFont());
+    ui::configureApplication(assets::windowIcon());
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
     int status = 2;

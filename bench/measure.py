@@ -84,14 +84,12 @@ def run_together(*commands, timeout=120):
     return results
 
 
-bare = {}
 for interval in (20, 5):
     runs = []
     for _ in range(5):
         game, dirty, full = run_together(("bench_game", "battle", interval, seconds),
                                          ("bench_bare", "run", interval, seconds, "dirty"),
                                          ("bench_bare", "run", interval, seconds, "full"))
-        bare[(interval, "dirty")] = dirty
         runs.append([float(r["cpu_percent"]) for r in (game, dirty, full)])
     game, dirty, full = (statistics.median(r[i] for r in runs) for i in range(3))
     to_dirty = statistics.median(r[0] / r[1] for r in runs)
@@ -137,7 +135,8 @@ row("Start-up to the story window first painted (median of 7)",
 victories = {name: run("bench_game", "victory", name, timeout=120) for name in ("torvak", "melzin")}
 peak = max(int(v["peak_kib"]) for v in victories.values())
 pictures = int(victories["torvak"]["pictures_kib"])
-bare_peak = int(bare[(20, "dirty")]["peak_kib"])
+# The bare program's peak, measured on its own (not beside the game) at 20 ms: the median of three runs.
+bare_peak = statistics.median(int(run("bench_bare", "run", 20, min(seconds, 5), "dirty")["peak_kib"]) for _ in range(3))
 row("Peak memory (a whole game: story, options, battle, victory)",
     f"{peak / 1024:.1f} MiB; bare {bare_peak / 1024:.1f} MiB, decoded pictures {pictures} KiB "
     f"(x{(peak - pictures) / bare_peak:.2f} without the pictures)",

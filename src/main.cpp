@@ -4,7 +4,6 @@
 #include "ui/Files.h"
 #include "ui/Program.h"
 #include "ui/Random.h"
-#include "ui/qt/Fonts.h"
 #include "ui/qt/QtRuntime.h"
 
 #include <QApplication>
@@ -13,17 +12,10 @@
 
 int main(int argc, char *argv[])
 {
-    // Without a session bus, Qt's D-Bus side would fork and run dbus-launch to start one, which may outlive the
-    // game; the game starts no process, so a missing bus stays missing.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zandrel-no-session-bus");
+    ui::prepareQtEnvironment();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zandrel"));
-    QApplication::setQuitOnLastWindowClosed(false); // the program object decides when the game ends
     const QIcon icon = assets::windowIcon();
-    QApplication::setWindowIcon(icon);
-    // Every widget starts from the controls' face, so none lays text out in another font first.
-    QApplication::setFont(ui::defaultControlFont());
+    ui::configureApplication(icon);
 
     int status = 0;
     {

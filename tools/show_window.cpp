@@ -7,7 +7,6 @@
 #include "ui/Files.h"
 #include "ui/Program.h"
 #include "ui/Random.h"
-#include "ui/qt/Fonts.h"
 #include "ui/qt/QtRuntime.h"
 #include "victory/VictoryForms.h"
 
@@ -19,12 +18,10 @@
 
 int main(int argc, char *argv[])
 {
+    ui::prepareQtEnvironment();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zandrel"));
-    QApplication::setQuitOnLastWindowClosed(false);
     const QIcon icon = assets::windowIcon();
-    QApplication::setWindowIcon(icon);
-    QApplication::setFont(ui::defaultControlFont());
+    ui::configureApplication(icon);
 
     const std::map<QString, std::function<void(ui::Program &)>> windows{
         {QStringLiteral("Form1"), [](ui::Program &p) { p.form<arena::Form1>().Show(); }},

@@ -15,6 +15,13 @@ namespace ui {
 
 class Program;
 
+// What the game asks of Qt before the application object exists: no session bus started, and updates sent to an
+// X server through its socket. A setting the user made in the environment wins.
+void prepareQtEnvironment();
+
+// The application's name, icon and font, and an end decided by the program rather than by the last window.
+void configureApplication(const QIcon &icon);
+
 // Each game timer has its own single-shot wake-up, re-armed to its next grid point, so one timer waiting in a
 // handler never holds up the others. On Linux the wake-up is a timerfd on the monotonic clock, armed to the
 // absolute deadline to the nanosecond; elsewhere a precise QTimer rounded up to whole milliseconds.
