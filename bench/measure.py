@@ -53,21 +53,26 @@ def row(figure, measured, target, met):
 
 print(f"Measuring ({seconds:g} s spans) ...", file=sys.stderr, flush=True)
 
-# Ticks delivered and CPU while a two-player battle plays.
-battles = {}
+# Ticks delivered while a two-player battle plays. A tick is lost when the process waits for a core longer than
+# an interval, which on this shared machine comes and goes, so each figure is the median of three runs.
+def median_run(*args):
+    results = [run(*args) for _ in range(3)]
+    results.sort(key=lambda r: float(r["share_percent"]))
+    return results[1], [float(r["share_percent"]) for r in results]
+
+
 for interval in (20, 10, 5, 1):
-    battles[interval] = run("bench_game", "battle", interval, seconds)
-    b = battles[interval]
+    b, shares = median_run("bench_game", "battle", interval, seconds)
     target = 99.0 if interval == 1 else 99.5
     share = float(b["share_percent"])
-    row(f"Ticks delivered at {interval} ms (of nominal)",
-        f"{share:.2f} % ({b['ticks']} of {float(b['nominal']):.0f}; {b['messages']} message boxes)",
-        f">= {target} %", share >= target)
+    row(f"Ticks delivered at {interval} ms (of nominal; median of 3)",
+        f"{share:.2f} % ({b['ticks']} of {float(b['nominal']):.0f}; {b['messages']} message boxes; runs "
+        f"{', '.join(f'{s:.2f}' for s in shares)})", f">= {target} %", share >= target)
 
-hidden = run("bench_game", "battle", 1, seconds, "hidden")
-row("Ticks delivered at 1 ms, arena hidden (no drawing)",
-    f"{float(hidden['share_percent']):.2f} % ({hidden['ticks']} of {float(hidden['nominal']):.0f}); "
-    f"CPU {float(hidden['cpu_percent']):.2f} %", "for comparison", True)
+hidden, shares = median_run("bench_game", "battle", 1, seconds, "hidden")
+row("Ticks delivered at 1 ms, arena hidden (no drawing; median of 3)",
+    f"{float(hidden['share_percent']):.2f} % ({hidden['ticks']} of {float(hidden['nominal']):.0f}; runs "
+    f"{', '.join(f'{s:.2f}' for s in shares)}); CPU {float(hidden['cpu_percent']):.2f} %", "for comparison", True)
 
 # CPU on this virtual machine moves with the machine: the same fixed work takes from 11 to 20 ms from one second
 # to the next. So the game and the two bare programs run side by side, at the same time, under the same
