@@ -92,8 +92,8 @@ void paintControl(QPainter &p, const Control &control, const QFont &baseFont)
 }
 
 // A frame as the game's windows draw it: a grey groove two pixels wide around its controls, broken at the top
-// left by its caption. Painted here rather than through a style sheet, which would bring in Qt's whole style sheet
-// engine for two frames.
+// left by its caption. Painted here rather than through a style sheet, which would bring in Qt's whole style-sheet
+// engine for one frame.
 class GrooveFrame : public QGroupBox
 {
 public:
