@@ -15,18 +15,28 @@ env.pop("QT_QPA_PLATFORM", None)
 env.pop("WAYLAND_DISPLAY", None)
 
 
+def run_together(*commands, timeout=120):
+    """Starts the programs at once, each in the folder of the picture files; returns their key=value lines, a dict
+    for each."""
+    procs = [subprocess.Popen([os.path.join(folder, c[0]), *map(str, c[1:])], cwd=folder, env=env,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) for c in commands]
+    results = []
+    for command, proc in zip(commands, procs):
+        out, err = proc.communicate(timeout=timeout)
+        if proc.returncode != 0:
+            raise SystemExit(f"{' '.join(map(str, command))} failed ({proc.returncode}):\n{err}")
+        values = {}
+        for line in out.splitlines():
+            key, sep, value = line.partition("=")
+            if sep:
+                values[key.strip()] = value.strip()
+        results.append(values)
+    return results
+
+
 def run(*args, timeout=120):
-    """Runs one program in the folder of the picture files; returns its key=value lines as a dict."""
-    proc = subprocess.run([os.path.join(folder, args[0]), *map(str, args[1:])], cwd=folder, env=env,
-                          capture_output=True, text=True, timeout=timeout)
-    if proc.returncode != 0:
-        raise SystemExit(f"{' '.join(map(str, args))} failed ({proc.returncode}):\n{proc.stderr}")
-    values = {}
-    for line in proc.stdout.splitlines():
-        key, sep, value = line.partition("=")
-        if sep:
-            values[key.strip()] = value.strip()
-    return values
+    """Runs one program on its own."""
+    return run_together(args, timeout=timeout)[0]
 
 
 def callgrind(*args, options=()):
@@ -77,18 +87,6 @@ row("Ticks delivered at 1 ms, arena hidden (no drawing; median of 3)",
 # CPU on this virtual machine moves with the machine: the same fixed work takes from 11 to 20 ms from one second
 # to the next. So the game and the two bare programs run side by side, at the same time, under the same
 # conditions, each on its own; the ratios are taken within each run, and the median of five runs is reported.
-def run_together(*commands, timeout=120):
-    procs = [subprocess.Popen([os.path.join(folder, c[0]), *map(str, c[1:])], cwd=folder, env=env,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) for c in commands]
-    results = []
-    for command, proc in zip(commands, procs):
-        out, err = proc.communicate(timeout=timeout)
-        if proc.returncode != 0:
-            raise SystemExit(f"{' '.join(map(str, command))} failed ({proc.returncode}):\n{err}")
-        results.append(dict(line.split("=", 1) for line in out.splitlines() if "=" in line))
-    return results
-
-
 for interval in (20, 5):
     runs = []
     for _ in range(5):

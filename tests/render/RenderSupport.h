@@ -46,6 +46,12 @@ inline QString rgb(QRgb c)
     return QStringLiteral("#%1").arg(c & 0xffffffu, 6, 16, QLatin1Char('0'));
 }
 
+// Fails the test unless the screenshot's pixel at a point has the colour expected there; the message names both.
+#define COMPARE_PIXEL(shot, at, expected)                                                                          \
+    QVERIFY2((shot).pixel(at) == (expected),                                                                       \
+             qPrintable(QStringLiteral("(%1, %2): %3, expected %4")                                                \
+                            .arg((at).x()).arg((at).y()).arg(render::rgb((shot).pixel(at)), render::rgb(expected))))
+
 // Every colour a picture uses, opaque.
 inline QSet<QRgb> colours(const QImage &picture)
 {

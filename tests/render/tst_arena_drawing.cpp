@@ -29,8 +29,20 @@ private slots:
     void screenKeepsUpWithMovesAndShowing();
 
 private:
+    QImage ballShot(float left, float top);
     ui::QtViewFactory m_views;
 };
+
+// The two-player arena as the screen shows it with the ball at a place.
+QImage ArenaDrawing::ballShot(float left, float top)
+{
+    GameFixture game(&m_views);
+    auto &arena = game.form<arena::Form1>();
+    arena.Show();
+    arena.imgBall.setLeft(left);
+    arena.imgBall.setTop(top);
+    return grab(arena);
+}
 
 void ArenaDrawing::starFieldHidesBall_data()
 {
@@ -47,12 +59,7 @@ void ArenaDrawing::starFieldHidesBall()
 {
     QFETCH(float, left);
     QFETCH(float, top);
-    GameFixture game(&m_views);
-    auto &arena = game.form<arena::Form1>();
-    arena.Show();
-    arena.imgBall.setLeft(left);
-    arena.imgBall.setTop(top);
-    const QImage shot = grab(arena);
+    const QImage shot = ballShot(left, top);
     const QImage earth = assets::picture(PictureId::Earth);
     const QImage field = assets::picture(PictureId::StarField);
     const QRect fieldRect(px(1800), px(3840), field.width(), field.height());
@@ -66,8 +73,7 @@ void ArenaDrawing::starFieldHidesBall()
             const bool covered = fieldRect.contains(at);
             const QRgb expected = covered ? colour(field, at.x() - fieldRect.x(), at.y() - fieldRect.y())
                                           : colour(earth, x, y);
-            QVERIFY2(shot.pixel(at) == expected, qPrintable(QStringLiteral("(%1, %2): %3, expected %4")
-                                                                .arg(at.x()).arg(at.y()).arg(rgb(shot.pixel(at)), rgb(expected))));
+            COMPARE_PIXEL(shot, at, expected);
             ++(covered ? hidden : seen);
         }
     const QString row = QString::fromLatin1(QTest::currentDataTag());
@@ -88,12 +94,7 @@ void ArenaDrawing::holeShowsBallThroughWhirl()
 {
     QFETCH(float, left);
     QFETCH(float, top);
-    GameFixture game(&m_views);
-    auto &arena = game.form<arena::Form1>();
-    arena.Show();
-    arena.imgBall.setLeft(left);
-    arena.imgBall.setTop(top);
-    const QImage shot = grab(arena);
+    const QImage shot = ballShot(left, top);
     const QImage earth = assets::picture(PictureId::Earth);
     const QImage hole = assets::picture(PictureId::BlackHole);
     const QPoint holeAt(px(3360), px(2160));
@@ -107,8 +108,7 @@ void ArenaDrawing::holeShowsBallThroughWhirl()
             const QPoint inHole = at - holeAt;
             const bool whirl = opaque(hole, inHole.x(), inHole.y());
             const QRgb expected = whirl ? colour(hole, inHole.x(), inHole.y()) : colour(earth, x, y);
-            QVERIFY2(shot.pixel(at) == expected, qPrintable(QStringLiteral("(%1, %2): %3, expected %4")
-                                                                .arg(at.x()).arg(at.y()).arg(rgb(shot.pixel(at)), rgb(expected))));
+            COMPARE_PIXEL(shot, at, expected);
             ++(whirl ? underWhirl : throughGaps);
         }
     // Both cases happen at this place, so the row shows the order and not just one of them.
@@ -152,9 +152,7 @@ void ArenaDrawing::spritesOverTilesBallOverPaddles()
                 } else {
                     continue;
                 }
-                QVERIFY2(shot.pixel(at) == expected,
-                         qPrintable(QStringLiteral("(%1, %2): %3, expected %4")
-                                        .arg(at.x()).arg(at.y()).arg(rgb(shot.pixel(at)), rgb(expected))));
+                COMPARE_PIXEL(shot, at, expected);
             }
     }
     QVERIFY(ballOverPaddle > 0);
@@ -195,8 +193,7 @@ void ArenaDrawing::tileApartFromItsGroup()
             const QPoint inTile = at - tileRect.topLeft();
             const bool star = tileRect.contains(at) && opaque(tile, inTile.x(), inTile.y());
             const QRgb expected = star ? colour(tile, inTile.x(), inTile.y()) : qRgb(0, 0, 0);
-            QVERIFY2(shot.pixel(at) == expected, qPrintable(QStringLiteral("(%1, %2): %3, expected %4")
-                                                                .arg(x).arg(y).arg(rgb(shot.pixel(at)), rgb(expected))));
+            COMPARE_PIXEL(shot, at, expected);
             stars += star;
         }
     QVERIFY(stars > 0);

@@ -35,6 +35,15 @@ bool runUntilLoaded(GameFixture &game, victory::VictoryForm &form, const QString
     return form.pictureFile == file;
 }
 
+// The winner's window, loaded and shown.
+victory::VictoryForm &shownVictory(GameFixture &game, bool melzinWins)
+{
+    victory::VictoryForm &form = melzinWins ? static_cast<victory::VictoryForm &>(game.form<victory::Form6>())
+                                            : static_cast<victory::VictoryForm &>(game.form<victory::Form5>());
+    form.Show();
+    return form;
+}
+
 } // namespace
 
 class VictoryDrawing : public QObject
@@ -89,9 +98,7 @@ void VictoryDrawing::explosionAtItsOwnSize()
 {
     QFETCH(bool, melzinWins);
     GameFixture game(&m_views);
-    victory::VictoryForm &form = melzinWins ? static_cast<victory::VictoryForm &>(game.form<victory::Form6>())
-                                            : static_cast<victory::VictoryForm &>(game.form<victory::Form5>());
-    form.Show();
+    victory::VictoryForm &form = shownVictory(game, melzinWins);
     QVERIFY(runUntilLoaded(game, form, QStringLiteral("boom.gif")));
     const QImage shot = grab(form);
     const QRect box(px(form.Image1.Left()), px(form.Image1.Top()), m_boomSize.width(), m_boomSize.height());
@@ -117,9 +124,7 @@ void VictoryDrawing::winnerScaledIntoItsBox()
     QFETCH(bool, melzinWins);
     QFETCH(QSize, boxSize);
     GameFixture game(&m_views);
-    victory::VictoryForm &form = melzinWins ? static_cast<victory::VictoryForm &>(game.form<victory::Form6>())
-                                            : static_cast<victory::VictoryForm &>(game.form<victory::Form5>());
-    form.Show();
+    victory::VictoryForm &form = shownVictory(game, melzinWins);
     QVERIFY(runUntilLoaded(game, form, melzinWins ? QStringLiteral("MelzinS.gif") : QStringLiteral("TorvakS.gif")));
     const QImage shot = grab(form);
     const QRect box(px(form.Image2.Left()), px(form.Image2.Top()), boxSize.width(), boxSize.height());
@@ -155,9 +160,7 @@ void VictoryDrawing::shotAgainstShip()
 {
     QFETCH(bool, melzinWins);
     GameFixture game(&m_views);
-    victory::VictoryForm &form = melzinWins ? static_cast<victory::VictoryForm &>(game.form<victory::Form6>())
-                                            : static_cast<victory::VictoryForm &>(game.form<victory::Form5>());
-    form.Show();
+    victory::VictoryForm &form = shownVictory(game, melzinWins);
     // The shot over the middle of the ship on the ground; first drawn alone to learn which pixels it paints.
     const ui::Image &ship = form.Image1;
     form.Line1.setLeft(ship.Left() + ship.Width() / 2 - std::round(form.Line1.Width() / 30) * 15);

@@ -374,8 +374,6 @@ void FormWidget::createWidgets()
         }
         if (!w)
             continue;
-        if (control->kind() != Control::Kind::CommandButton)
-            w->setFont(font());
         w->setGeometry(pixelRect(control->rect()));
         w->setVisible(control->Visible());
         m_hosted.insert(control, w);

@@ -198,9 +198,8 @@ void QtMessageBox::show(const QString &prompt)
     if (m_closed.empty()) {
         box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QStringLiteral("Zandrel"), prompt,
                                             QMessageBox::NoButton);
-        // The controls' face, so a box brings in no other font. A plain OK button: the style's standard one would
-        // read its icon pictures from disk for every box.
-        box->setFont(defaultControlFont());
+        // A plain OK button: the style's standard one would read its icon pictures from disk for every box. The
+        // box's font is the application's, the controls' face (configureApplication).
         QPushButton *ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box->setDefaultButton(ok);
         box->setEscapeButton(ok);
