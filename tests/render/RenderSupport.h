@@ -4,6 +4,7 @@
 
 #include "support/GameFixture.h"
 #include "ui/qt/FormWidget.h"
+#include "ui/qt/PixelGeometry.h"
 #include "ui/qt/QtRuntime.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 // One key release per real press: the keyboard's auto-repeat pairs (release and press with one timestamp) move nothing.
-#include "ui/qt/FormWidget.h"
+#include "ui/qt/GameKeys.h"
+#include "ui/qt/KeyReleaseFilter.h"
 
 #include <QTest>
 

@@ -1,0 +1,18 @@
+// The drawn controls (pictures, shapes, labels) painted in the window's pixels, never smoothed.
+#pragma once
+
+#include "ui/Controls.h"
+
+#include <QFont>
+#include <QPainter>
+
+namespace ui {
+
+// Nearest neighbour at whole pixels: the painter never smooths, so pixel art stays sharp at any scale.
+void paintImage(QPainter &p, const Image &image);
+// Drawn without antialiasing, as the pixel art around it.
+void paintShape(QPainter &p, const Shape &shape);
+// The caption in the label's own font over the window's, clipped to the label.
+void paintLabel(QPainter &p, const Label &label, const QFont &baseFont);
+
+} // namespace ui

@@ -1,0 +1,81 @@
+// The controls hosted as real Qt widgets.
+#include "HostedWidgets.h"
+
+#include "Fonts.h"
+#include "GraphicalButton.h"
+#include "GrooveFrame.h"
+#include "ui/Program.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace ui {
+
+QWidget *hostCommandButton(CommandButton &button, QWidget *parent, const HostWindow &window, const QFont &font)
+{
+    const auto &look = button.look();
+    QPushButton *b = look.graphical
+        ? new GraphicalButton(button.Caption(), look.backColor, look.picture.image(), parent)
+        : new QPushButton(button.Caption(), parent);
+    b->setFont(toFont(look.font, font));
+    if (!look.accessibleName.isEmpty())
+        b->setAccessibleName(look.accessibleName);
+    b->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(b, &QPushButton::clicked, b, [&window, &button] {
+        if (Program *program = window.attachedProgram())
+            program->click(button);
+    });
+    return b;
+}
+
+QWidget *hostTextBox(TextBox &box, QWidget *parent, const HostWindow &window)
+{
+    auto *e = new QLineEdit(box.Text(), parent);
+    QObject::connect(e, &QLineEdit::textEdited, e, [&window, &box](const QString &text) {
+        if (Program *program = window.attachedProgram())
+            program->editText(box, text);
+    });
+    return e;
+}
+
+QWidget *hostFrame(Frame &frame, QWidget *parent)
+{
+    return new GrooveFrame(frame.Caption(), frame.foreColor(), parent);
+}
+
+QWidget *hostOptionButton(OptionButton &option, QWidget *parent, const HostWindow &window)
+{
+    auto *r = new QRadioButton(option.Caption(), parent);
+    QPalette colours = r->palette();
+    colours.setColor(QPalette::WindowText, option.foreColor());
+    r->setPalette(colours);
+    // Toggled, not clicked: the arrow keys move the choice within the frame without a click.
+    QObject::connect(r, &QRadioButton::toggled, r, [&window, &option](bool checked) {
+        if (!checked)
+            return;
+        if (Program *program = window.attachedProgram())
+            program->selectOption(option);
+    });
+    return r;
+}
+
+void syncTextBox(const TextBox &box, QWidget &widget)
+{
+    auto &e = static_cast<QLineEdit &>(widget);
+    if (e.text() != box.Text())
+        e.setText(box.Text());
+}
+
+void syncOptionButton(const OptionButton &option, QWidget &widget)
+{
+    auto &r = static_cast<QRadioButton &>(widget);
+    const bool value = option.Value();
+    if (r.isChecked() != value) {
+        r.setAutoExclusive(false);
+        r.setChecked(value);
+        r.setAutoExclusive(true);
+    }
+}
+
+} // namespace ui

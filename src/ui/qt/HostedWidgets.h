@@ -1,0 +1,34 @@
+// The controls hosted as real Qt widgets: command buttons, the text box, frames and option buttons.
+#pragma once
+
+#include "ui/Controls.h"
+
+#include <QFont>
+#include <QWidget>
+
+namespace ui {
+
+class Program;
+
+// The window that hosts the widgets: where their events go while it shows a loaded window.
+class HostWindow
+{
+public:
+    // The program of the window shown, or null once the window is gone.
+    virtual Program *attachedProgram() const = 0;
+
+protected:
+    ~HostWindow() = default;
+};
+
+// Each makes the widget of one control under parent; its events go to the window's program.
+QWidget *hostCommandButton(CommandButton &button, QWidget *parent, const HostWindow &window, const QFont &font);
+QWidget *hostTextBox(TextBox &box, QWidget *parent, const HostWindow &window);
+QWidget *hostFrame(Frame &frame, QWidget *parent);
+QWidget *hostOptionButton(OptionButton &option, QWidget *parent, const HostWindow &window);
+
+// Each brings the widget in line with what the code wrote into the control.
+void syncTextBox(const TextBox &box, QWidget &widget);
+void syncOptionButton(const OptionButton &option, QWidget &widget);
+
+} // namespace ui

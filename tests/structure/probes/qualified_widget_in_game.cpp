@@ -1,0 +1,6 @@
+// A game source that reaches for a widget through Qt's base include directory: the game's build rules must refuse it.
+#include "arena/Arena.h"
+
+#include <QtWidgets/QWidget>
+
+QWidget *stray() { return nullptr; }

@@ -1,0 +1,6 @@
+// A game source that reaches for a widget: the game's build rules must refuse it.
+#include "arena/Arena.h"
+
+#include <QWidget>
+
+QWidget *stray() { return nullptr; }
