@@ -1,13 +1,10 @@
 // The controls of a window.
 #include "Controls.h"
 
-#include "Form.h"
-#include "Program.h"
-
 namespace ui {
 
-Control::Control(Form &form, Kind kind, QString name, RectTwips rect)
-    : m_form(form), m_kind(kind), m_name(std::move(name)), m_rect(rect)
+Control::Control(FormEvents &owner, Kind kind, QString name, RectTwips rect)
+    : m_owner(owner), m_kind(kind), m_name(std::move(name)), m_rect(rect)
 {
 }
 
@@ -47,12 +44,12 @@ void Control::setSize(float width, float height)
 
 void Control::changed(const RectTwips &before)
 {
-    m_form.controlChanged(*this, before);
+    m_owner.controlChanged(*this, before);
 }
 
-Image::Image(Form &form, QString name, float left, float top, Picture picture, bool stretch, float width,
+Image::Image(FormEvents &owner, QString name, float left, float top, Picture picture, bool stretch, float width,
              float height)
-    : Control(form, Kind::Image, std::move(name),
+    : Control(owner, Kind::Image, std::move(name),
               {left, top, width >= 0 ? width : picture.widthTwips(), height >= 0 ? height : picture.heightTwips()}),
       m_picture(std::move(picture)), m_stretch(stretch)
 {
@@ -69,15 +66,15 @@ void Image::setPicture(const Picture &picture)
         setSize(picture.widthTwips(), picture.heightTwips());
 }
 
-Shape::Shape(Form &form, QString name, RectTwips rect, Look look, bool visible)
-    : Control(form, Kind::Shape, std::move(name), rect), m_look(look)
+Shape::Shape(FormEvents &owner, QString name, RectTwips rect, Look look, bool visible)
+    : Control(owner, Kind::Shape, std::move(name), rect), m_look(look)
 {
     if (!visible)
         setVisible(false);
 }
 
-Label::Label(Form &form, QString name, RectTwips rect, QString caption, Look look, bool visible, bool enabled)
-    : Control(form, Kind::Label, std::move(name), rect), m_caption(std::move(caption)), m_look(std::move(look)),
+Label::Label(FormEvents &owner, QString name, RectTwips rect, QString caption, Look look, bool visible, bool enabled)
+    : Control(owner, Kind::Label, std::move(name), rect), m_caption(std::move(caption)), m_look(std::move(look)),
       m_enabled(enabled)
 {
     if (!visible)
@@ -100,8 +97,8 @@ void Label::setEnabled(bool enabled)
     changed();
 }
 
-TextBox::TextBox(Form &form, QString name, RectTwips rect, int tabIndex)
-    : Control(form, Kind::TextBox, std::move(name), rect)
+TextBox::TextBox(FormEvents &owner, QString name, RectTwips rect, int tabIndex)
+    : Control(owner, Kind::TextBox, std::move(name), rect)
 {
     setTabIndex(tabIndex);
 }
@@ -111,28 +108,28 @@ void TextBox::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    form().widgetChanged(*this);
+    owner().widgetChanged(*this);
     // An event like any other: it does not run on an unloaded window or after the end.
     if (Change)
-        form().program().dispatch(form(), Change);
+        owner().dispatch(Change);
 }
 
-CommandButton::CommandButton(Form &form, QString name, RectTwips rect, QString caption, Look look, int tabIndex)
-    : Control(form, Kind::CommandButton, std::move(name), rect), m_caption(std::move(caption)),
+CommandButton::CommandButton(FormEvents &owner, QString name, RectTwips rect, QString caption, Look look, int tabIndex)
+    : Control(owner, Kind::CommandButton, std::move(name), rect), m_caption(std::move(caption)),
       m_look(std::move(look))
 {
     setTabIndex(tabIndex);
 }
 
-Frame::Frame(Form &form, QString name, RectTwips rect, QString caption, QColor foreColor, int tabIndex)
-    : Control(form, Kind::Frame, std::move(name), rect), m_caption(std::move(caption)), m_foreColor(foreColor)
+Frame::Frame(FormEvents &owner, QString name, RectTwips rect, QString caption, QColor foreColor, int tabIndex)
+    : Control(owner, Kind::Frame, std::move(name), rect), m_caption(std::move(caption)), m_foreColor(foreColor)
 {
     setTabIndex(tabIndex);
 }
 
-OptionButton::OptionButton(Form &form, QString name, Frame &frame, RectTwips rect, QString caption,
+OptionButton::OptionButton(FormEvents &owner, QString name, Frame &frame, RectTwips rect, QString caption,
                            QColor foreColor, int tabIndex)
-    : Control(form, Kind::OptionButton, std::move(name), rect), m_caption(std::move(caption)),
+    : Control(owner, Kind::OptionButton, std::move(name), rect), m_caption(std::move(caption)),
       m_foreColor(foreColor)
 {
     setContainer(&frame);
@@ -144,18 +141,18 @@ void OptionButton::setValue(bool value)
     if (value == m_value)
         return;
     if (value) {
-        for (Control *other : form().widgets()) {
+        for (Control *other : owner().widgets()) {
             if (other != this && other->kind() == Kind::OptionButton && other->container() == container()) {
                 auto *option = static_cast<OptionButton *>(other);
                 if (option->m_value) {
                     option->m_value = false;
-                    form().widgetChanged(*option);
+                    owner().widgetChanged(*option);
                 }
             }
         }
     }
     m_value = value;
-    form().widgetChanged(*this);
+    owner().widgetChanged(*this);
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 // The controls a window owns as plain data: pictures, shapes, labels and the widgets the user works with.
 #pragma once
 
+#include "FormEvents.h"
 #include "Picture.h"
 
 #include <QColor>
@@ -9,7 +10,6 @@
 
 namespace ui {
 
-class Form;
 class Frame;
 
 // A rectangle in twips, single precision as the game keeps its positions.
@@ -39,14 +39,14 @@ class Control
 public:
     enum class Kind { Image, Shape, Label, TextBox, OptionButton, Frame, CommandButton };
 
-    Control(Form &form, Kind kind, QString name, RectTwips rect);
+    Control(FormEvents &owner, Kind kind, QString name, RectTwips rect);
     virtual ~Control() = default;
     Control(const Control &) = delete;
     Control &operator=(const Control &) = delete;
 
     Kind kind() const { return m_kind; }
     const QString &name() const { return m_name; }
-    Form &form() const { return m_form; }
+    Form &form() const { return m_owner.form(); }
 
     float Left() const { return m_rect.left; }
     float Top() const { return m_rect.top; }
@@ -70,13 +70,15 @@ public:
     void setFixed(bool fixed) { m_fixed = fixed; }
 
 protected:
+    // The window that owns the control, as the control speaks to it.
+    FormEvents &owner() const { return m_owner; }
     // Marks the old and new place for drawing when something visible changed.
     void changed(const RectTwips &before);
     void changed() { changed(m_rect); }
     void setSize(float width, float height);
 
 private:
-    Form &m_form;
+    FormEvents &m_owner;
     Kind m_kind;
     QString m_name;
     RectTwips m_rect;
@@ -89,7 +91,7 @@ private:
 class Image : public Control
 {
 public:
-    Image(Form &form, QString name, float left, float top, Picture picture, bool stretch = false,
+    Image(FormEvents &owner, QString name, float left, float top, Picture picture, bool stretch = false,
           float width = -1, float height = -1);
 
     // With Stretch off the control takes the picture's own size and keeps its corner; with Stretch on it keeps
@@ -115,7 +117,7 @@ public:
         QColor borderColor;
     };
 
-    Shape(Form &form, QString name, RectTwips rect, Look look, bool visible);
+    Shape(FormEvents &owner, QString name, RectTwips rect, Look look, bool visible);
     const Look &look() const { return m_look; }
 
 private:
@@ -135,7 +137,7 @@ public:
         FontSpec font;
     };
 
-    Label(Form &form, QString name, RectTwips rect, QString caption, Look look, bool visible = true,
+    Label(FormEvents &owner, QString name, RectTwips rect, QString caption, Look look, bool visible = true,
           bool enabled = true);
 
     const QString &Caption() const { return m_caption; }
@@ -153,7 +155,7 @@ private:
 class TextBox : public Control
 {
 public:
-    TextBox(Form &form, QString name, RectTwips rect, int tabIndex);
+    TextBox(FormEvents &owner, QString name, RectTwips rect, int tabIndex);
 
     const QString &Text() const { return m_text; }
     // Change runs on every real change of the text, by the user or by code; writing the same text is no change.
@@ -177,7 +179,7 @@ public:
         QString accessibleName;
     };
 
-    CommandButton(Form &form, QString name, RectTwips rect, QString caption, Look look, int tabIndex);
+    CommandButton(FormEvents &owner, QString name, RectTwips rect, QString caption, Look look, int tabIndex);
 
     const QString &Caption() const { return m_caption; }
     const Look &look() const { return m_look; }
@@ -192,7 +194,7 @@ private:
 class Frame : public Control
 {
 public:
-    Frame(Form &form, QString name, RectTwips rect, QString caption, QColor foreColor, int tabIndex);
+    Frame(FormEvents &owner, QString name, RectTwips rect, QString caption, QColor foreColor, int tabIndex);
     const QString &Caption() const { return m_caption; }
     QColor foreColor() const { return m_foreColor; }
 
@@ -204,7 +206,7 @@ private:
 class OptionButton : public Control
 {
 public:
-    OptionButton(Form &form, QString name, Frame &frame, RectTwips rect, QString caption, QColor foreColor,
+    OptionButton(FormEvents &owner, QString name, Frame &frame, RectTwips rect, QString caption, QColor foreColor,
                  int tabIndex);
 
     bool Value() const { return m_value; }

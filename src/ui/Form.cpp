@@ -1,13 +1,11 @@
 // A window of the game.
 #include "Form.h"
 
-#include "Program.h"
-
 #include <QTextStream>
 
 namespace ui {
 
-Form::Form(Program &program, FormDesign design) : m_program(program), m_design(std::move(design)) {}
+Form::Form(FormHost &host, FormDesign design) : m_host(host), m_design(std::move(design)) {}
 
 Form::~Form()
 {
@@ -17,7 +15,12 @@ Form::~Form()
 
 const Runtime &Form::runtime() const
 {
-    return m_program.runtime();
+    return m_host.runtime();
+}
+
+void Form::dispatch(const std::function<void()> &handler)
+{
+    m_host.dispatch(*this, handler);
 }
 
 void Form::setVisible(bool visible)
@@ -93,7 +96,7 @@ double Form::rtcGetTimer()
 
 void Form::End()
 {
-    m_program.end();
+    m_host.end();
 }
 
 } // namespace ui

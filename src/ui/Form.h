@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "FormEvents.h"
 #include "Services.h"
 #include "Timer.h"
 
@@ -13,6 +14,20 @@ namespace ui {
 
 class Program;
 
+// The program as its windows see it: its services, the running of events and the end.
+class FormHost
+{
+public:
+    virtual Program &program() = 0;
+    virtual const Runtime &runtime() const = 0;
+    // Runs one event of a window; nothing runs once the window is unloaded or the program has ended.
+    virtual void dispatch(Form &form, const std::function<void()> &handler) = 0;
+    virtual void end() = 0;
+
+protected:
+    ~FormHost() = default;
+};
+
 struct FormDesign
 {
     QString caption;
@@ -21,14 +36,14 @@ struct FormDesign
     QColor backColor = Qt::black;
 };
 
-class Form
+class Form : public FormEvents
 {
 public:
     // The outer size of a window is its client size plus the border and title bar.
     static constexpr float extraWidth = 90;
     static constexpr float extraHeight = 375;
 
-    Form(Program &program, FormDesign design);
+    Form(FormHost &host, FormDesign design);
     virtual ~Form();
     Form(const Form &) = delete;
     Form &operator=(const Form &) = delete;
@@ -51,12 +66,12 @@ public:
     // Shows the window, modeless; it never changes Enabled.
     void Show();
 
-    Program &program() const { return m_program; }
-    const Runtime &runtime() const;
+    Program &program() const { return m_host.program(); }
+    const Runtime &runtime() const override;
 
     // Drawn controls (pictures, shapes, labels) front to back, and widgets (buttons, text box, frame, options).
     const std::vector<Control *> &stacking() const { return m_stacking; }
-    const std::vector<Control *> &widgets() const { return m_widgets; }
+    const std::vector<Control *> &widgets() const override { return m_widgets; }
     const std::vector<Timer *> &timers() const { return m_timers; }
     // The control that takes the focus when the window opens: the lowest TabIndex that can take it.
     Control *firstFocus() const;
@@ -65,8 +80,8 @@ public:
     bool isLoaded() const { return m_loaded; }
 
     // Called by controls when something visible changed.
-    void controlChanged(Control &control, const RectTwips &before);
-    void widgetChanged(Control &control);
+    void controlChanged(Control &control, const RectTwips &before) override;
+    void widgetChanged(Control &control) override;
 
 protected:
     // The services of the runtime, as the game's code calls them.
@@ -85,7 +100,10 @@ protected:
 private:
     friend class Program;
 
-    Program &m_program;
+    Form &form() override { return *this; }
+    void dispatch(const std::function<void()> &handler) override;
+
+    FormHost &m_host;
     FormDesign m_design;
     bool m_visible = false;
     bool m_enabled = true;

@@ -12,7 +12,7 @@
 
 namespace ui {
 
-class Program
+class Program : public FormHost
 {
 public:
     explicit Program(Runtime runtime);
@@ -20,7 +20,8 @@ public:
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
-    const Runtime &runtime() const { return m_runtime; }
+    Program &program() override { return *this; }
+    const Runtime &runtime() const override { return m_runtime; }
 
     // Any reference to a window loads it, hidden, running its Form_Load, when it is not loaded; an unloaded
     // window comes back with its design values.
@@ -64,7 +65,7 @@ public:
 
     // Runs one event of a window; nothing runs once the window is unloaded or the program has ended.
     // A window unloaded by its own running handler is freed when that handler returns.
-    void dispatch(Form &form, const std::function<void()> &handler);
+    void dispatch(Form &form, const std::function<void()> &handler) override;
 
     // Events from the user.
     void keyUp(Form &form, int keyCode, int shift);
@@ -75,7 +76,7 @@ public:
     void closeBox(Form &form);
 
     // Ends the program at once: every timer stops, every window goes, no unload handler runs.
-    void end();
+    void end() override;
     bool hasEnded() const { return m_ended; }
 
 private:

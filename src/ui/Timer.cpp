@@ -1,15 +1,12 @@
 // The timer control and its grid.
 #include "Timer.h"
 
-#include "Form.h"
-#include "Program.h"
-
 #include <algorithm>
 
 namespace ui {
 
-Timer::Timer(Form &form, QString name, std::int32_t interval, bool enabled)
-    : m_form(form), m_name(std::move(name)), m_interval(interval), m_enabled(enabled)
+Timer::Timer(FormEvents &owner, QString name, std::int32_t interval, bool enabled)
+    : m_owner(owner), m_name(std::move(name)), m_interval(interval), m_enabled(enabled)
 {
     restart();
 }
@@ -37,7 +34,7 @@ void Timer::retire()
         return;
     m_retired = true;
     m_armed = false;
-    m_form.runtime().scheduler.forget(*this);
+    m_owner.runtime().scheduler.forget(*this);
 }
 
 void Timer::restart()
@@ -46,11 +43,11 @@ void Timer::restart()
     if (!counts()) {
         if (m_armed) {
             m_armed = false;
-            m_form.runtime().scheduler.disarm(*this);
+            m_owner.runtime().scheduler.disarm(*this);
         }
         return;
     }
-    m_start = m_form.runtime().scheduler.now();
+    m_start = m_owner.runtime().scheduler.now();
     m_tick = 0;
     schedule(m_start + period());
 }
@@ -59,7 +56,7 @@ void Timer::schedule(Nanos deadline)
 {
     m_deadline = deadline;
     m_armed = true;
-    m_form.runtime().scheduler.arm(*this, deadline);
+    m_owner.runtime().scheduler.arm(*this, deadline);
 }
 
 void Timer::fire()
@@ -72,10 +69,10 @@ void Timer::fire()
         return;
     }
     m_armed = false;
-    const Nanos now = m_form.runtime().scheduler.now();
+    const Nanos now = m_owner.runtime().scheduler.now();
     m_tick = std::max(m_tick + 1, (now - m_start) / period());
     const std::uint64_t generation = m_generation;
-    m_form.program().dispatch(m_form, [this, generation] {
+    m_owner.dispatch([this, generation] {
         m_running = true;
         if (onTimer)
             onTimer();
@@ -90,7 +87,7 @@ void Timer::afterHandler(std::uint64_t generation)
     m_deliveredWhileRunning = false;
     if (!counts())
         return;
-    const Nanos now = m_form.runtime().scheduler.now();
+    const Nanos now = m_owner.runtime().scheduler.now();
     if (generation == m_generation) {
         Nanos next = m_start + (m_tick + 1) * period();
         if (next <= now) {

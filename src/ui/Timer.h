@@ -1,6 +1,7 @@
 // The timer control: fires its handler every Interval milliseconds on the absolute grid start + n x interval.
 #pragma once
 
+#include "FormEvents.h"
 #include "Services.h"
 
 #include <QString>
@@ -9,18 +10,16 @@
 
 namespace ui {
 
-class Form;
-
 class Timer
 {
 public:
-    Timer(Form &form, QString name, std::int32_t interval, bool enabled);
+    Timer(FormEvents &owner, QString name, std::int32_t interval, bool enabled);
     ~Timer();
     Timer(const Timer &) = delete;
     Timer &operator=(const Timer &) = delete;
 
     const QString &name() const { return m_name; }
-    Form &form() const { return m_form; }
+    Form &form() const { return m_owner.form(); }
 
     std::int32_t Interval() const { return m_interval; }
     bool Enabled() const { return m_enabled; }
@@ -45,7 +44,7 @@ private:
     void schedule(Nanos deadline);
     void afterHandler(std::uint64_t generation);
 
-    Form &m_form;
+    FormEvents &m_owner;
     QString m_name;
     std::int32_t m_interval;
     bool m_enabled;

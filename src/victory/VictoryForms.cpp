@@ -2,6 +2,7 @@
 #include "VictoryForms.h"
 
 #include "assets/BuiltIn.h"
+#include "ui/Program.h"
 
 namespace victory {
 
