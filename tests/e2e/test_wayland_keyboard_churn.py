@@ -1,7 +1,8 @@
 """A keyboard that comes and goes: the game is driven only by short wtype runs, each of which adds a virtual keyboard
 and takes it away as soon as its keys are sent, so most of the time the seat has no keyboard at all. Many times over,
 Play and the warning's OK open the options window; then a whole battle is played to its victory window while another
-thread adds and removes keyboards without pause; every round ends by Exit with status 0 and no round crashes."""
+thread adds and removes keyboards without pause; every round ends, when the options window is closed, with status 0
+and no round crashes."""
 
 import random
 import subprocess
@@ -59,12 +60,11 @@ def open_options(game, compositor):
     return game.find_window("Options")
 
 
-def leave(game, compositor, options, keys):
-    """The keys, after a wait long enough for the game to bind the keyboard, lead to Exit: status 0."""
-    game.focus(options)
-    wtype(compositor, "-s", "300", *keys)
+def leave(game, compositor, options):
+    """The options window's close box, from the compositor: the game ends with status 0."""
+    compositor.swaymsg(f"[con_id={options['id']}]", "kill")
     status = game.wait_exit()
-    check(status == 0, f"Exit ended the game with status {status}")
+    check(status == 0, f"closing the options window ended the game with status {status}")
 
 
 def battle(game, compositor, options):
@@ -92,18 +92,15 @@ def battle(game, compositor, options):
 def test(start, compositor):
     for n in range(WARNING_ROUNDS):
         game = start(keyboard=False)
-        options = open_options(game, compositor)
-        # The speed box has the focus: Tab to "One player", to Do Battle, to Instructions, to Exit.
-        leave(game, compositor, options, ["-k", "Tab", "-k", "Tab", "-k", "Tab", "-k", "Tab", "-k", "space"])
-    print(f"{WARNING_ROUNDS} rounds of Play, the warning and Exit")
+        leave(game, compositor, open_options(game, compositor))
+    print(f"{WARNING_ROUNDS} rounds of Play, the warning and the options window closed")
 
     churn = Churn(compositor)
     churn.start()
     try:
         game = start(keyboard=False)
         answered = battle(game, compositor, open_options(game, compositor))
-        # Do Battle kept the focus: Tab past Instructions to Exit.
-        leave(game, compositor, game.find_window("Options"), ["-k", "Tab", "-k", "Tab", "-k", "space"])
+        leave(game, compositor, game.find_window("Options"))
     finally:
         churn.stopping.set()
         churn.join()

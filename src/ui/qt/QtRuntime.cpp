@@ -12,12 +12,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #if defined(Q_OS_LINUX)
 #include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #endif
 
 namespace ui {
@@ -186,6 +191,18 @@ void configureApplication(const QIcon &icon)
     QApplication::setWindowIcon(icon);
     // Every widget starts from the controls' face, so none lays text out in another font first.
     QApplication::setFont(defaultControlFont());
+}
+
+int finishApplication(int status)
+{
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return status;
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check that would run at exit runs now, while the application object is still reachable.
+    __lsan_do_leak_check();
+#endif
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 QtMessageBox::QtMessageBox(QIcon icon) : m_icon(std::move(icon)) {}

@@ -22,6 +22,11 @@ void prepareQtEnvironment();
 // The application's name, icon and font, and an end decided by the program rather than by the last window.
 void configureApplication(const QIcon &icon);
 
+// The end of the process once the game's windows and objects are gone: returns status, or on Wayland ends the
+// process at once with it. There Qt 6.4's teardown of its display connection can wait forever for its own event
+// thread (seen after the seat's keyboard went away); the system closes the connection just as well.
+int finishApplication(int status);
+
 // Each game timer has its own single-shot wake-up, re-armed to its next grid point, so one timer waiting in a
 // handler never holds up the others. On Linux the wake-up is a timerfd on the monotonic clock, armed to the
 // absolute deadline to the nanosecond; elsewhere a precise QTimer rounded up to whole milliseconds.
