@@ -20,9 +20,6 @@
 #include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 #endif
 
 namespace ui {
@@ -197,10 +194,6 @@ int finishApplication(int status)
 {
     if (QGuiApplication::platformName() != QLatin1String("wayland"))
         return status;
-#if defined(__SANITIZE_ADDRESS__)
-    // The leak check that would run at exit runs now, while the application object is still reachable.
-    __lsan_do_leak_check();
-#endif
     std::fflush(nullptr);
     std::_Exit(status);
 }

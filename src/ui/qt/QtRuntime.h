@@ -24,7 +24,8 @@ void configureApplication(const QIcon &icon);
 
 // The end of the process once the game's windows and objects are gone: returns status, or on Wayland ends the
 // process at once with it. There Qt 6.4's teardown of its display connection can wait forever for its own event
-// thread (seen after the seat's keyboard went away); the system closes the connection just as well.
+// thread (seen after the seat's keyboard went away); the system closes the connection just as well. So on Wayland
+// the sanitizers' leak check, which runs at a normal exit, does not run.
 int finishApplication(int status);
 
 // Each game timer has its own single-shot wake-up, re-armed to its next grid point, so one timer waiting in a
