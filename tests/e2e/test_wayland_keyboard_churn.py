@@ -90,7 +90,7 @@ def battle(game, compositor, options):
 
 
 def test(start, compositor):
-    for n in range(WARNING_ROUNDS):
+    for _ in range(WARNING_ROUNDS):
         game = start(keyboard=False)
         leave(game, compositor, open_options(game, compositor))
     print(f"{WARNING_ROUNDS} rounds of Play, the warning and the options window closed")
