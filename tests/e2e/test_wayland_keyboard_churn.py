@@ -39,23 +39,29 @@ class Churn(threading.Thread):
             time.sleep(gaps.choice((0.0, 0.05, 0.2)))
 
 
-def until(game, compositor, key, done, what, seconds=20):
-    """Runs of one key a fifth of a second apart until done() holds. A run sends its key at once: often before the
-    game has bound the new keyboard, and the key is lost; runs go on while the window asked for is still opening."""
+def until(game, compositor, target, key, done, what, seconds=20):
+    """Runs of one key to the target window (brought to the front when it shows), a fifth of a second apart, until
+    done() holds. A run sends its key at once: often before the game has bound the new keyboard, and the key is lost;
+    runs go on while the window asked for is still opening."""
     deadline = time.time() + seconds
     while time.time() < deadline:
         check(game.proc.poll() is None, f"the game ended (status {game.proc.returncode}) waiting for {what}")
         if done():
             return
+        shown = game.views(target)
+        if shown and not shown[0]["focused"]:
+            game.focus(shown[0])
         wtype(compositor, "-k", key)
         time.sleep(0.2)
-    check(False, f"{what} never happened within {seconds} s")
+    shown = [(v["name"], "focused" if v["focused"] else "") for v in game.compositor.views()]
+    check(False, f"{what} never happened within {seconds} s; the windows shown: {shown}")
 
 
 def open_options(game, compositor):
     game.find_window("The Story So Far...")
-    until(game, compositor, "space", lambda: game.views("Zandrel") or game.views("Options"), "the warning")
-    until(game, compositor, "Return", lambda: game.views("Options") and not game.views("Zandrel"),
+    until(game, compositor, "The Story So Far...", "space", lambda: game.views("Zandrel") or game.views("Options"),
+          "the warning")
+    until(game, compositor, "Zandrel", "Return", lambda: game.views("Options") and not game.views("Zandrel"),
           "the options window")
     return game.find_window("Options")
 
