@@ -29,15 +29,12 @@ QString readPicture(const QString &path, QImage &image)
     if (!file.open(QIODevice::ReadOnly))
         return file.error() == QFileDevice::OpenError && errno == EACCES ? QStringLiteral("permission denied")
                                                                          : file.errorString();
-    // The name's suffix is tried first, so a GIF is read without asking every other image plugin.
-    QImageReader reader(&file, info.suffix().toLatin1());
+    file.close();
+    QImageReader reader(path);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > FilePictureLoader::maxPixels)
-        return QStringLiteral("picture too large (%1 x %2)").arg(size.width()).arg(size.height());
-    if (reader.read(&image))
-        return {};
-    return reader.error() == QImageReader::UnsupportedFormatError ? QStringLiteral("not a picture")
-                                                                  : QStringLiteral("not a picture (%1)").arg(reader.errorString());
+        return QStringLiteral("too large (%1 x %2)").arg(size.width()).arg(size.height());
+    return reader.read(&image) ? QString() : QStringLiteral("not a picture");
 }
 
 } // namespace

@@ -77,18 +77,18 @@ private slots:
         QTest::addColumn<Content>("data");
         QTest::addColumn<Content>("program");
         QTest::addColumn<int>("width"); // of the picture loaded, 0 for none
-        QTest::addColumn<QString>("reason"); // the line on standard error after the name, folders as W, D, P
+        QTest::addColumn<QString>("reason"); // the line on standard error after the name, folders as {W}, {D}, {P}
 
         using C = Content;
         QTest::newRow("the working folder first") << C::Picture << C::Picture << C::Picture << 1 << QString();
         QTest::newRow("then the installed data folder") << C::None << C::Picture << C::Picture << 2 << QString();
         QTest::newRow("then the program's folder") << C::None << C::None << C::Picture << 3 << QString();
         QTest::newRow("missing everywhere") << C::None << C::None << C::None << 0
-                                            << "no such file (looked in W, D, P)";
+                                            << "no such file (looked in {W}, {D}, {P})";
         QTest::newRow("unreadable, not passed over") << C::Locked << C::Picture << C::None << 0
-                                                     << "permission denied in W (looked in W)";
+                                                     << "permission denied in {W} (looked in {W})";
         QTest::newRow("not a picture, not passed over") << C::None << C::Text << C::Picture << 0
-                                                        << "not a picture in D (looked in W, D)";
+                                                        << "not a picture in {D} (looked in {W}, {D})";
     }
 
     void load()
@@ -127,7 +127,7 @@ private slots:
             QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
         } else {
             for (const char *name : {"W", "D", "P"})
-                reason.replace(QLatin1String(name), root.filePath(QString::fromLatin1(name)));
+                reason.replace(QStringLiteral("{%1}").arg(QLatin1String(name)), root.filePath(QString::fromLatin1(name)));
             QCOMPARE(lines, QStringList{QStringLiteral("zandrel: cannot load picture ship.gif: ") + reason});
         }
     }
