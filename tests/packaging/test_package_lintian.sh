@@ -19,7 +19,7 @@ dbgsym=(build/package/zandrel-dbgsym_*.ddeb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: cpack made ${debs[*]}"; exit 1; }
 [ -f "${dbgsym[0]}" ] || { echo "FAIL: no debugging symbols package beside ${debs[0]}"; exit 1; }
 
-report=$(lintian --pedantic --display-info "${debs[0]}" 2>&1 || true)
+report=$(lintian --pedantic --display-info "${debs[0]}" 2>&1 | grep -v "running with root privileges" || true)
 echo "lintian --pedantic --display-info ${debs[0]}:"
 echo "${report:-(nothing to say)}"
 
