@@ -1,4 +1,6 @@
-// Wires the real services and opens the story window.
+// Reads the command line, wires the real services and opens the story window.
+#include "BuildInfo.h"
+#include "StartUp.h"
 #include "assets/Pictures.h"
 #include "screens/Story.h"
 #include "ui/Files.h"
@@ -8,12 +10,17 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <memory>
 #include <random>
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> status = startup::handleCommandLine(argc, argv))
+        return *status;
     ui::prepareQtEnvironment();
+    auto displayGuard = std::make_unique<startup::DisplayGuard>();
     QApplication app(argc, argv);
+    displayGuard.reset();
     const QIcon icon = assets::windowIcon();
     ui::configureApplication(icon);
 
@@ -22,7 +29,8 @@ int main(int argc, char *argv[])
         ui::CursorBlinkTimeout cursorBlink;
         ui::QtScheduler scheduler;
         ui::QtMessageBox messageBox(icon);
-        ui::FilePictureLoader pictures;
+        ui::FilePictureLoader pictures(ui::FilePictureLoader::searchOrder(
+            QCoreApplication::applicationDirPath(), QString::fromUtf8(build::dataFromProgram)));
         std::random_device entropy;
         ui::MixingRandom random((std::uint64_t(entropy()) << 32) ^ entropy());
         ui::SystemTimeOfDay timeOfDay;

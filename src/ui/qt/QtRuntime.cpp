@@ -182,6 +182,9 @@ void prepareQtEnvironment()
 void configureApplication(const QIcon &icon)
 {
     QApplication::setApplicationName(QStringLiteral("Zandrel"));
+    // The launcher's id (packaging/io.zandrel.Zandrel.desktop.in): the Wayland app id, and how a desktop matches
+    // the windows to their launcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.zandrel.Zandrel"));
     QApplication::setQuitOnLastWindowClosed(false); // the program object decides when the game ends
     QApplication::setWindowIcon(icon);
     // Every widget starts from the controls' face, so none lays text out in another font first.

@@ -19,7 +19,7 @@ class Program;
 // X server through its socket. A setting the user made in the environment wins.
 void prepareQtEnvironment();
 
-// The application's name, icon and font, and an end decided by the program rather than by the last window.
+// The application's name, launcher id, icon and font, and an end decided by the program rather than by the last window.
 void configureApplication(const QIcon &icon);
 
 // Each game timer has its own single-shot wake-up, re-armed to its next grid point, so one timer waiting in a
