@@ -15,6 +15,7 @@ RAW_STRING = re.compile(r'(?:u8|[uUL])?R"')
 PREAMBLE = re.compile(r'\s*(?:(?:public|protected|private|signals|Q_SIGNALS)(?:\s+(?:slots|Q_SLOTS))?\s*:(?!:)'
                       r'|[A-Z][A-Z0-9_]+\b(?!\s*\())')
 NAME = re.compile(r'((?:\w+::)*(?:operator\s*(?:\(\)|[^\s(]+)|~?\w+))\s*\(')
+TEMPLATE = re.compile(r'\btemplate\s*<')
 OPERATOR = re.compile(r'\boperator\s*[^\w\s]+')
 
 
@@ -106,7 +107,8 @@ def end_of_first_group(head):
 
 def without_template_parameters(head):
     """The head without its template <...> parameter lists, whose `class` and `=` say nothing of what follows."""
-    while (start := head.find('template')) >= 0 and (opening := head.find('<', start)) >= 0:
+    while match := TEMPLATE.search(head):
+        start, opening = match.start(), match.end() - 1
         depth, end = 0, len(head)
         for i in range(opening, len(head)):
             depth += {'<': 1, '>': -1}.get(head[i], 0)
