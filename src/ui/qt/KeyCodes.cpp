@@ -1,0 +1,97 @@
+// The game's key codes for the keys Qt reports.
+#include "KeyCodes.h"
+
+#include <QChar>
+#include <QGuiApplication>
+#include <array>
+#include <linux/input-event-codes.h>
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+// XKB numbers a key 8 above its evdev code.
+constexpr quint32 xkbKeycodeOffset = 8;
+
+// The letter keys of a US keyboard, by evdev code.
+constexpr std::array<std::pair<int, char>, 26> usLetterPlaces{{
+    {KEY_A, 'A'}, {KEY_B, 'B'}, {KEY_C, 'C'}, {KEY_D, 'D'}, {KEY_E, 'E'}, {KEY_F, 'F'}, {KEY_G, 'G'},
+    {KEY_H, 'H'}, {KEY_I, 'I'}, {KEY_J, 'J'}, {KEY_K, 'K'}, {KEY_L, 'L'}, {KEY_M, 'M'}, {KEY_N, 'N'},
+    {KEY_O, 'O'}, {KEY_P, 'P'}, {KEY_Q, 'Q'}, {KEY_R, 'R'}, {KEY_S, 'S'}, {KEY_T, 'T'}, {KEY_U, 'U'},
+    {KEY_V, 'V'}, {KEY_W, 'W'}, {KEY_X, 'X'}, {KEY_Y, 'Y'}, {KEY_Z, 'Z'},
+}};
+
+int usLetterAt(quint32 xkbKeycode)
+{
+    for (const auto &[evdev, letter] : usLetterPlaces)
+        if (quint32(evdev) + xkbKeycodeOffset == xkbKeycode)
+            return letter;
+    return 0;
+}
+
+// Qt reports a key that types text as the capital of its first character.
+bool typesLetter(int qtKey)
+{
+    return qtKey > 0 && qtKey <= 0x10ffff && QChar::isLetter(char32_t(qtKey));
+}
+
+} // namespace
+
+WindowSystem windowSystemOf(const QString &platformName)
+{
+    if (platformName == QLatin1String("xcb"))
+        return WindowSystem::X11;
+    // Qt's Wayland plugins are "wayland" and its variants ("wayland-egl" and others).
+    if (platformName.startsWith(QLatin1String("wayland")))
+        return WindowSystem::Wayland;
+    return WindowSystem::Other;
+}
+
+WindowSystem currentWindowSystem()
+{
+    return windowSystemOf(QGuiApplication::platformName());
+}
+
+int gameKeyCode(int qtKey, quint32 xkbKeycode)
+{
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return qtKey; // the same numbers as the game's codes
+    switch (qtKey) {
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    default:
+        // A letter of another script (Cyrillic, Greek) or a Latin letter beyond A to Z.
+        return typesLetter(qtKey) ? usLetterAt(xkbKeycode) : 0;
+    }
+}
+
+quint32 xkbKeycodeOf(quint32 nativeScanCode, WindowSystem windowSystem)
+{
+    return windowSystem == WindowSystem::Other ? 0 : nativeScanCode;
+}
+
+int gameShift(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+        | (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+} // namespace ui
