@@ -29,3 +29,26 @@ start_xvfb() {
     fi
     XVFB_DISPLAY=":$number"
 }
+
+# start_sway: starts a headless sway for the Wayland tests and exports the two variables that name it to them,
+# ZANDREL_E2E_WAYLAND (its socket) and ZANDREL_E2E_WAYLAND_USER (the user it and the game run as; sway refuses
+# root, so as root that is a system user created when missing).
+start_sway() {
+    local info pid
+    info="$(mktemp)"
+    python3 "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/wayland.py" serve >"$info" &
+    pid=$!
+    display_pids+=("$pid")
+    for _ in $(seq 400); do
+        [ "$(wc -l <"$info")" -ge 2 ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if [ "$(wc -l <"$info")" -lt 2 ]; then
+        echo "sway did not start" >&2
+        rm -f "$info"
+        return 1
+    fi
+    export "$(sed -n 1p "$info")" "$(sed -n 2p "$info")"
+    rm -f "$info"
+}
