@@ -1,21 +1,23 @@
-"""The players switch the keyboard layout of the running X server and play on: under US, French AZERTY and German
-QWERTZ the key that types A or Z moves Torvak; under Russian, Ukrainian and Greek, which type no Latin letters, the
-keys at the places of A and Z do; the arrows move Melzin under every layout."""
+"""The players switch the keyboard layout of the running window system and play on: under US, French AZERTY and
+German QWERTZ the key that types A or Z moves Torvak; under Russian, Ukrainian and Greek, which type no Latin
+letters, the keys at the places of A and Z do; the arrows move Melzin under every layout. On X11 the layout is the
+server's (setxkbmap), on Wayland the compositor's (swaymsg input type:keyboard xkb_layout); run with "wayland" after
+the program for the second."""
 
 import subprocess
 import sys
 import time
 
-from harness import TWIPS_PER_PIXEL, check, run
+import harness
+import wayland
+from harness import TWIPS_PER_PIXEL, check
 
 TORVAK_RED = (255, 0, 0)
 MELZIN_PURPLE = (128, 0, 128)
 STEP = 200 / TWIPS_PER_PIXEL  # one release moves a paddle 200 twips
 
-# The XKB keycodes (evdev code + 8) of the keys at these places of a US keyboard.
-PLACE = {"a": 38, "q": 24, "w": 25, "y": 29, "z": 52, "Up": 111, "Down": 116}
-
-# Each layout: the places pressed, and how many steps each moves Torvak and Melzin (minus is up).
+# Each layout: the keys pressed, named by the US letter at their place, and how many steps each moves Torvak and
+# Melzin (minus is up).
 ARROWS = [("Up", 0, -1), ("Down", 0, 1)]
 LAYOUTS = [
     ("us", [("a", -1, 0), ("z", 1, 0)] + ARROWS),
@@ -37,26 +39,25 @@ def paddle_tops(shot):
     return torvak[1], melzin[1]
 
 
-def set_layout(game, layout):
-    subprocess.run(["setxkbmap", "-display", game.display.name, layout], check=True)
-    time.sleep(0.5)
-
-
-def test(start):
-    game = start()
-    options = game.open_options()
-    # At 2 s a tick the Earth stays in the field for the whole test, so no message box takes the keys.
-    game.do_battle(options, "2000", two_players=True)
+def play(game, set_layout, press):
+    """To the two-player arena by keys, at 2 s a tick so that the Earth stays in the field and no message box takes
+    the keys; then every layout's keys, the paddles measured before and after each."""
+    game.key(game.find_window("The Story So Far..."), "space")
+    game.key(game.find_window("Zandrel"), "Return")
+    options = game.find_window("Options")
+    game.key(options, "ctrl+a")
+    game.type_text(options, "2000")
+    game.key(options, "Tab", "Down", "space", "Tab", "space")
     arena = game.find_window("Zandrel Torvak Vs Melzin")
     time.sleep(0.5)
     failures = []
     try:
         for layout, presses in LAYOUTS:
-            set_layout(game, layout)
+            set_layout(layout)
+            time.sleep(0.5)
             for place, torvak_steps, melzin_steps in presses:
                 before = paddle_tops(game.screenshot(arena))
-                # By keycode: xdotool would map a keysym the layout lacks onto some spare key.
-                game.key(arena, str(PLACE[place]))
+                press(arena, place)
                 time.sleep(0.2)
                 after = paddle_tops(game.screenshot(arena))
                 moved = (after[0] - before[0], after[1] - before[1])
@@ -65,9 +66,29 @@ def test(start):
                     failures.append(f"{layout} {place}: moved {moved}, not ({torvak_steps * STEP:.0f}, "
                                     f"{melzin_steps * STEP:.0f}) px")
     finally:
-        set_layout(game, "us")
+        set_layout("us")
     check(not failures, "; ".join(failures))
 
 
+def test_x11(start):
+    game = start()
+
+    def set_layout(layout):
+        subprocess.run(["setxkbmap", "-display", game.display.name, layout], check=True)
+
+    def press(arena, place):
+        # By XKB keycode (evdev + 8): by keysym, xdotool would put a letter the layout lacks on some spare key.
+        game.key(arena, str(wayland.KEY_CODES[place] + 8))
+
+    play(game, set_layout, press)
+
+
+def test_wayland(start, compositor):
+    game = start()
+    play(game, lambda layout: compositor.swaymsg("input", "type:keyboard", "xkb_layout", layout), game.key)
+
+
 if __name__ == "__main__":
-    sys.exit(run(test))
+    if sys.argv[2:] == ["wayland"]:
+        sys.exit(wayland.run(test_wayland))
+    sys.exit(harness.run(test_x11))
