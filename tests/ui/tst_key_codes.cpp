@@ -1,6 +1,6 @@
 // A letter key gives the code of the Latin letter it types or, under a layout of another script, the code of the US
 // letter at its place; the arrows stay arrows. What each key types in each layout comes from the XKB descriptions.
-#include "ui/qt/KeyCodes.h"
+#include "ui/qt/GameKeys.h"
 
 #include <QTest>
 #include <memory>
