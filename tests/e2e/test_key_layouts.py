@@ -39,9 +39,10 @@ def paddle_tops(shot):
     return torvak[1], melzin[1]
 
 
-def play(game, set_layout, press):
+def play(game, set_layout, press, hold):
     """To the two-player arena by keys, at 2 s a tick so that the Earth stays in the field and no message box takes
-    the keys; then every layout's keys, the paddles measured before and after each."""
+    the keys; then every layout's keys, the paddles measured before and after each; last, under Russian, the key at
+    the place of Z held for 1.2 s while the keyboard repeats it: one move."""
     game.key(game.find_window("The Story So Far..."), "space")
     game.key(game.find_window("Zandrel"), "Return")
     options = game.find_window("Options")
@@ -65,6 +66,14 @@ def play(game, set_layout, press):
                 if abs(moved[0] - torvak_steps * STEP) > 1.5 or abs(moved[1] - melzin_steps * STEP) > 1.5:
                     failures.append(f"{layout} {place}: moved {moved}, not ({torvak_steps * STEP:.0f}, "
                                     f"{melzin_steps * STEP:.0f}) px")
+        set_layout("ru")
+        time.sleep(0.5)
+        before = paddle_tops(game.screenshot(arena))[0]
+        hold(arena, "z", 1.2)
+        moved = paddle_tops(game.screenshot(arena))[0] - before
+        print(f"ru: the key at US z held 1.2 s moved Torvak {moved} px")
+        if abs(moved - STEP) > 1.5:
+            failures.append(f"ru z held: moved {moved} px, not once ({STEP:.0f} px)")
     finally:
         set_layout("us")
     check(not failures, "; ".join(failures))
@@ -76,16 +85,17 @@ def test_x11(start):
     def set_layout(layout):
         subprocess.run(["setxkbmap", "-display", game.display.name, layout], check=True)
 
-    def press(arena, place):
+    def keycode(place):
         # By XKB keycode (evdev + 8): by keysym, xdotool would put a letter the layout lacks on some spare key.
-        game.key(arena, str(wayland.KEY_CODES[place] + 8))
+        return str(wayland.KEY_CODES[place] + 8)
 
-    play(game, set_layout, press)
+    play(game, set_layout, lambda arena, place: game.key(arena, keycode(place)),
+         lambda arena, place, seconds: game.hold(arena, keycode(place), seconds))
 
 
 def test_wayland(start, compositor):
     game = start()
-    play(game, lambda layout: compositor.swaymsg("input", "type:keyboard", "xkb_layout", layout), game.key)
+    play(game, lambda layout: compositor.swaymsg("input", "type:keyboard", "xkb_layout", layout), game.key, game.hold)
 
 
 if __name__ == "__main__":
