@@ -41,27 +41,29 @@ private slots:
     {
         QTest::addColumn<ui::WindowSystem>("windowSystem");
         QTest::addColumn<int>("qtKey");
+        QTest::addColumn<int>("place"); // the XKB keycode: 38 is the place of A, 52 of Z, 111 the Up arrow
         QTest::addColumn<int>("code");
         // X11 repeats a held key as unflagged release and press pairs with one timestamp; Qt flags Wayland's.
         QTest::addColumn<bool>("flaggedRepeats");
         QTest::addColumn<int>("keysAtOnce");
-        QTest::newRow("X11, A") << ui::WindowSystem::X11 << int(Qt::Key_A) << 65 << false << 0;
-        QTest::newRow("X11, Cyrillic ef at the place of A") << ui::WindowSystem::X11 << 0x424 << 65 << false << 0;
-        QTest::newRow("Wayland, A") << ui::WindowSystem::Wayland << int(Qt::Key_A) << 65 << true << 1;
-        QTest::newRow("Wayland, Greek zeta at the place of Z") << ui::WindowSystem::Wayland << 0x396 << 90 << true << 1;
-        QTest::newRow("Wayland, Up") << ui::WindowSystem::Wayland << int(Qt::Key_Up) << 38 << true << 1;
+        using enum ui::WindowSystem;
+        QTest::newRow("X11, A") << X11 << int(Qt::Key_A) << 38 << 65 << false << 0;
+        QTest::newRow("X11, Cyrillic ef at the place of A") << X11 << 0x424 << 38 << 65 << false << 0;
+        QTest::newRow("Wayland, A") << Wayland << int(Qt::Key_A) << 38 << 65 << true << 1;
+        QTest::newRow("Wayland, Greek zeta at the place of Z") << Wayland << 0x396 << 52 << 90 << true << 1;
+        QTest::newRow("Wayland, Up") << Wayland << int(Qt::Key_Up) << 111 << 38 << true << 1;
     }
     void aHeldKeyMovesOnce()
     {
         QFETCH(ui::WindowSystem, windowSystem);
         QFETCH(int, qtKey);
+        QFETCH(int, place);
         QFETCH(int, code);
         QFETCH(bool, flaggedRepeats);
         QFETCH(int, keysAtOnce);
         GameFixture game;
         auto &window = game.form<KeyWindow>();
         ui::FormWidget widget(window, {}, windowSystem);
-        const quint32 place = code == 38 ? 111 : code == 65 ? 38 : 52; // XKB keycodes of Up, A and Z
         sendKey(widget, QEvent::KeyPress, qtKey, place, 1000, false);
         for (quint64 t = 1500; t < 2500; t += 33) {
             sendKey(widget, QEvent::KeyRelease, qtKey, place, t, flaggedRepeats);
