@@ -15,7 +15,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
-from harness import Display, Game  # noqa: E402
+from harness import Display, Game, start_xvfb  # noqa: E402
 
 TWIPS_PER_PIXEL = 15
 
@@ -78,13 +78,7 @@ def main():
     program = os.path.join(build, "game", "zandrel")
     tool = os.path.join(build, "game", "zandrel_show_window")
     # Our own server, kept from resetting between the programs that come and go.
-    name = next(f":{n}" for n in range(200, 260) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
-    server = subprocess.Popen(["Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for _ in range(100):
-        if os.path.exists(f"/tmp/.X11-unix/X{name[1:]}"):
-            break
-        time.sleep(0.05)
+    server, name = start_xvfb("-noreset")
     os.environ["ZANDREL_E2E_DISPLAY"] = name
     display = Display()
     try:

@@ -35,23 +35,30 @@ def check(condition, message):
         raise Failure(message)
 
 
+def start_xvfb(*options):
+    """An Xvfb of our own: (its process, its display ":N"). Xvfb chooses the display itself, taking its lock file
+    atomically, and writes the number only once it accepts connections, so the display is ours alone."""
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                             *options], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        number = numbers.readline().strip()
+    if not number.isdigit():
+        proc.kill()
+        proc.wait()
+        raise Failure(f"Xvfb did not start (status {proc.poll()})")
+    return proc, f":{number}"
+
+
 class Display:
     """The X server the tests use: the one scripts/test started, or our own Xvfb."""
 
-    def __init__(self):
+    def __init__(self, *xvfb_options):
         self.proc = None
         self.name = os.environ.get("ZANDREL_E2E_DISPLAY", "")
         if not self.name:
-            for n in range(140, 200):
-                if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-                    self.name = f":{n}"
-                    break
-            self.proc = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(100):
-                if os.path.exists(f"/tmp/.X11-unix/X{self.name[1:]}"):
-                    break
-                time.sleep(0.05)
+            self.proc, self.name = start_xvfb(*xvfb_options)
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)

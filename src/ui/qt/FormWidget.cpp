@@ -24,10 +24,10 @@ constexpr int repeatGraceMs = 30;
 
 } // namespace
 
-FormWidget::FormWidget(Form &form, const QIcon &icon)
+FormWidget::FormWidget(Form &form, const QIcon &icon, WindowSystem windowSystem)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                            | Qt::MSWindowsFixedSizeDialogHint),
-      m_form(&form)
+      m_form(&form), m_windowSystem(windowSystem), m_keys(windowSystem)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(form.Caption());
@@ -177,6 +177,17 @@ void FormWidget::paintEvent(QPaintEvent *event)
     }
 }
 
+bool FormWidget::event(QEvent *event)
+{
+    // A modal box has opened and takes the keys from here on: a release still held back belongs to no window, and
+    // delivered from the box's event loop it would reach a window whose handler waits for that box.
+    if (event->type() == QEvent::WindowBlocked) {
+        m_keyTimer.stop();
+        m_keys.drop();
+    }
+    return QWidget::event(event);
+}
+
 void FormWidget::keyPressEvent(QKeyEvent *event)
 {
     m_keys.press(event->key(), event->timestamp());
@@ -189,8 +200,10 @@ void FormWidget::keyPressEvent(QKeyEvent *event)
 void FormWidget::keyReleaseEvent(QKeyEvent *event)
 {
     if (!event->isAutoRepeat()) {
-        m_keys.release(event->key(), event->timestamp(), gameKeyCode(event->key()), gameShift(event->modifiers()));
-        m_keyTimer.start();
+        const int keyCode = gameKeyCode(event->key(), xkbKeycodeOf(event->nativeScanCode(), m_windowSystem));
+        m_keys.release(event->key(), event->timestamp(), keyCode, gameShift(event->modifiers()));
+        if (m_keys.holding())
+            m_keyTimer.start();
         deliverKeys();
     }
     event->accept();

@@ -18,7 +18,8 @@ namespace ui {
 class FormWidget : public QWidget, public HostWindow
 {
 public:
-    FormWidget(Form &form, const QIcon &icon);
+    // The window system decides how key releases are told from the keyboard's auto-repeat and placed.
+    FormWidget(Form &form, const QIcon &icon, WindowSystem windowSystem = currentWindowSystem());
     void detach();
     void repaintTwips(const RectTwips &before, const RectTwips &after);
     void syncWidget(Control &control);
@@ -27,6 +28,7 @@ public:
     Program *attachedProgram() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -38,6 +40,7 @@ private:
     void deliverKeys();
 
     Form *m_form;
+    WindowSystem m_windowSystem;
     QHash<Control *, QPointer<QWidget>> m_hosted;
     KeyReleaseFilter m_keys;
     QTimer m_keyTimer;
