@@ -14,11 +14,23 @@ namespace {
 // 0.000491 s measured: a speed of a fast machine, wider than the box.
 const std::vector<double> fastReadings{100.0, 100.0003, 100.000491};
 
-QLineEdit *speedBox(ui::Form &form)
+// The options window on the screen after a fast machine's calibration, and its speed box.
+struct OptionsOnScreen
 {
-    auto *view = dynamic_cast<ui::QtFormView *>(form.view());
-    return view && view->widget() ? view->widget()->findChild<QLineEdit *>() : nullptr;
-}
+    OptionsOnScreen()
+    {
+        game.timeOfDay.setReadings(fastReadings);
+        options = &game.form<screens::Form2>(); // loading it calibrates
+        options->Show();
+        auto *view = dynamic_cast<ui::QtFormView *>(options->view());
+        box = view && view->widget() ? view->widget()->findChild<QLineEdit *>() : nullptr;
+    }
+
+    ui::QtViewFactory views;
+    GameFixture game{&views};
+    screens::Form2 *options = nullptr;
+    QLineEdit *box = nullptr;
+};
 
 } // namespace
 
@@ -43,15 +55,12 @@ private slots:
     void programTextShowsFromItsStart()
     {
         QFETCH(bool, writtenWhileShown);
-        ui::QtViewFactory views;
-        GameFixture game(&views);
-        game.timeOfDay.setReadings(fastReadings);
-        auto &options = game.form<screens::Form2>();
-        options.Show();
+        OptionsOnScreen screen;
+        auto &options = *screen.options;
+        QLineEdit *box = screen.box;
+        QVERIFY(box);
         if (writtenWhileShown)
             options.txtProcessorSpeed.setText(QStringLiteral("123456789.012345"));
-        QLineEdit *box = speedBox(options);
-        QVERIFY(box);
         QCOMPARE(box->text(), options.txtProcessorSpeed.Text());
         QVERIFY2(box->text().size() >= 15, qPrintable(box->text()));
 
@@ -68,12 +77,9 @@ private slots:
 
     void typingFollowsTheCaret()
     {
-        ui::QtViewFactory views;
-        GameFixture game(&views);
-        game.timeOfDay.setReadings(fastReadings);
-        auto &options = game.form<screens::Form2>();
-        options.Show();
-        QLineEdit *box = speedBox(options);
+        OptionsOnScreen screen;
+        auto &options = *screen.options;
+        QLineEdit *box = screen.box;
         QVERIFY(box);
         box->setFocus();
 
