@@ -1,6 +1,8 @@
 // The real picture loader and the real clock of the day.
 #include "Files.h"
 
+#include "PictureBounds.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,9 +33,8 @@ QString readPicture(const QString &path, QImage &image)
                                                                          : file.errorString();
     file.close();
     QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > FilePictureLoader::maxPixels)
-        return QStringLiteral("too large (%1 x %2)").arg(size.width()).arg(size.height());
+    if (QString tooLarge = pictureBoundsProblem(reader); !tooLarge.isEmpty())
+        return tooLarge;
     return reader.read(&image) ? QString() : QStringLiteral("not a picture");
 }
 
@@ -66,7 +67,7 @@ Picture FilePictureLoader::load(const QString &fileName)
             break;
     }
     if (problem.isEmpty())
-        return Picture(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        return Picture(std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     const QString where = problem == noSuchFile ? QString() : QStringLiteral(" in ") + tried.constLast();
     std::fprintf(stderr, "zandrel: cannot load picture %s: %s%s (looked in %s)\n", qPrintable(fileName),
                  qPrintable(problem), qPrintable(where), qPrintable(tried.join(QStringLiteral(", "))));

@@ -8,13 +8,11 @@
 namespace ui {
 
 // Reads GIF (and any other picture Qt reads) by name from a list of folders, the first that holds the name. A file
-// that is missing everywhere, unreadable, not a picture or larger than the decode limit gives a null picture and one
-// line on standard error naming the folders tried and the reason.
+// that is missing everywhere, unreadable, not a picture or larger than any picture the game shows (PictureBounds.h)
+// gives a null picture and one line on standard error naming the folders tried and the reason.
 class FilePictureLoader : public PictureLoader
 {
 public:
-    static constexpr int maxPixels = 4096 * 4096;
-
     // The working directory alone, as a picture name relative to it.
     FilePictureLoader() : FilePictureLoader(QStringList{QStringLiteral(".")}) {}
     explicit FilePictureLoader(QStringList folders) : m_folders(std::move(folders)) {}

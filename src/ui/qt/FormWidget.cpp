@@ -5,12 +5,14 @@
 #include "Fonts.h"
 #include "GameKeys.h"
 #include "PixelGeometry.h"
+#include "WindowPlacement.h"
 #include "ui/Program.h"
 
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QScreen>
 #include <algorithm>
@@ -117,8 +119,11 @@ void FormWidget::applyVisible(bool visible)
     if (!m_placed) {
         m_placed = true;
         if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
+            // A window's position is its frame's corner; until a window manager frames it, its outer size is its
+            // client size.
+            m_placeArea = screen->availableGeometry();
+            m_awaitingFrame = true;
+            move(centredOrigin(m_placeArea, frameGeometry().size()));
         }
         if (m_form) {
             if (Control *first = m_form->firstFocus(); first && m_hosted.value(first))
@@ -128,6 +133,16 @@ void FormWidget::applyVisible(bool visible)
     show();
     raise();
     activateWindow();
+}
+
+void FormWidget::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // The window manager tells the frame's size only once it has framed the shown window, before its first paint.
+    if (m_awaitingFrame && frameGeometry().size() != size()) {
+        m_awaitingFrame = false;
+        move(centredOrigin(m_placeArea, frameGeometry().size()));
+    }
 }
 
 void FormWidget::repaintTwips(const RectTwips &before, const RectTwips &after)

@@ -33,6 +33,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void createWidgets();
@@ -46,6 +47,9 @@ private:
     QTimer m_keyTimer;
     BackdropComposer m_backdrop;
     bool m_placed = false;
+    // Placed before the window manager framed it: centred again, once, when its frame is known.
+    bool m_awaitingFrame = false;
+    QRect m_placeArea;
 };
 
 class QtFormView : public FormView
