@@ -85,7 +85,7 @@ public:
         const Nanos now = m_game.scheduler.now();
         if (now - m_lastKey < 50'000'000)
             return;
-        const bool left = m_arena.ballDir.endsWith(QLatin1Char('l'));
+        const bool left = arena::headingOf(m_arena.ballDir).x < 0;
         const ui::Image &paddle = left ? m_arena.imgP1 : m_arena.imgP2;
         const float ballY = m_arena.imgBall.Top() + m_arena.imgBall.Height() / 2;
         const float paddleY = paddle.Top() + paddle.Height() / 2;

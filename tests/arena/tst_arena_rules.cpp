@@ -1,5 +1,6 @@
 // Lives, lost-life resets, the end of a battle or of practice, and the keys; the tick goes on after every rule.
 #include "arena/Arena.h"
+#include "support/BallDirText.h"
 #include "support/GameFixture.h"
 #include "victory/VictoryForms.h"
 
@@ -28,7 +29,7 @@ private slots:
         GameFixture game;
         auto &a = game.form<Form1>();
         a.Timer1.setInterval(20);
-        a.ballDir = QStringLiteral("ul");
+        a.ballDir = arena::BallDir::ul;
         a.ballSpeedX = a.ballSpeedY = 60;
         a.imgP1.setTop(900);
         a.imgP2.setTop(3100);
@@ -74,7 +75,7 @@ private slots:
         a.Timer1.setInterval(20);
         for (int i = 0; i < 3; ++i) {
             sendBallOut(a, left);
-            a.ballDir = QStringLiteral("dr");
+            a.ballDir = arena::BallDir::dr;
             a.ArenaTick();
         }
         QCOMPARE(game.messages.prompts(), (QStringList{lost, lost, won}));

@@ -231,9 +231,8 @@ private:
                                  static_cast<ArenaForm *>(program.loadedForm<Form3>())}) {
             if (!arena)
                 continue;
-            static const QStringList codes{"ul", "ur", "dl", "dr"};
-            if (!codes.contains(arena->ballDir))
-                return QStringLiteral("ballDir \"%1\" in %2").arg(arena->ballDir, arena->Caption());
+            if (std::size_t(arena->ballDir) >= arena::headings.size())
+                return QStringLiteral("ballDir %1 in %2").arg(int(arena->ballDir)).arg(arena->Caption());
             if (arena->livesP1 < 1 || arena->livesP1 > 3)
                 return QStringLiteral("livesP1 %1 in %2").arg(arena->livesP1).arg(arena->Caption());
             if (arena->kind() == arena::ArenaKind::TwoPlayer && (arena->livesP2 < 1 || arena->livesP2 > 3))

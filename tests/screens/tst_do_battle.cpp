@@ -34,7 +34,7 @@ void sendBallOutLeft(ArenaForm &a)
 {
     a.imgBall.setLeft(-10);
     a.imgBall.setTop(1000);
-    a.ballDir = QStringLiteral("dl");
+    a.ballDir = arena::BallDir::dl;
 }
 
 } // namespace
