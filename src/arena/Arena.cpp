@@ -343,10 +343,10 @@ void ArenaForm::Form_KeyUp(int KeyCode, int Shift)
         ui::Image ArenaForm::*paddle;
         int sign; // -1 up, +1 down
     };
-    static constexpr std::array<Key, 4> keys{{{keyA, &ArenaForm::imgP1, -1},
-                                              {keyUp, &ArenaForm::imgP2, -1},
-                                              {keyZ, &ArenaForm::imgP1, +1},
-                                              {keyDown, &ArenaForm::imgP2, +1}}};
+    static constexpr std::array<Key, 4> keys{{{ui::keyA, &ArenaForm::imgP1, -1},
+                                              {ui::keyUp, &ArenaForm::imgP2, -1},
+                                              {ui::keyZ, &ArenaForm::imgP1, +1},
+                                              {ui::keyDown, &ArenaForm::imgP2, +1}}};
     for (const Key &key : keys) {
         if (KeyCode != key.code)
             continue;

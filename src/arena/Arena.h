@@ -3,6 +3,7 @@
 
 #include "Backdrop.h"
 #include "ui/Form.h"
+#include "ui/KeyCodes.h"
 
 #include <QLatin1String>
 #include <QString>
@@ -67,12 +68,6 @@ struct ArenaRules
 class ArenaForm : public ui::Form
 {
 public:
-    // The game's key codes the arenas answer to.
-    static constexpr int keyA = 65;
-    static constexpr int keyZ = 90;
-    static constexpr int keyUp = 38;
-    static constexpr int keyDown = 40;
-
     ArenaKind kind() const { return m_rules.kind; }
 
     void Form_Load() override;
@@ -115,7 +110,8 @@ private:
     void applyLeftExit();
     void applyRightSide();
     // A life lost on one side, or the battle's end when it was the last one.
-    void applyExit(std::int16_t &lives, const QString &lostLife, const QString &ending, void (ArenaForm::*showWinner)());
+    void applyExit(std::int16_t &lives, const QString &lostLife, const QString &ending,
+                   void (ArenaForm::*showWinner)());
     void showTorvakWins();
     void showMelzinWins();
     void noWinnerWindow() {}

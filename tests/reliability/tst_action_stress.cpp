@@ -126,7 +126,7 @@ class Stress
 public:
     explicit Stress(std::uint64_t seed)
         : random(seed), messages(clock, random),
-          program({clock, messages, pictures, scripted, timeOfDay, shell, &views, QStringLiteral(".")})
+          program({clock, messages, pictures, scripted, timeOfDay, countingLoop, shell, &views, QStringLiteral(".")})
     {
         views.program = &program;
         messages.actElsewhere = [this] { act(true); };
@@ -208,7 +208,7 @@ private:
         for (ArenaForm *arena : {static_cast<ArenaForm *>(shown<Form1>()), static_cast<ArenaForm *>(shown<Form3>())}) {
             if (!arena)
                 continue;
-            static const int keys[] = {ArenaForm::keyA, ArenaForm::keyZ, ArenaForm::keyUp, ArenaForm::keyDown, 32, 81};
+            static const int keys[] = {ui::keyA, ui::keyZ, ui::keyUp, ui::keyDown, ui::keySpace, 81};
             const int key = keys[random() % std::size(keys)];
             const int shift = int(random() % 8);
             add(6, QStringLiteral("key %1 (shift %2) on %3").arg(key).arg(shift).arg(arena->Caption()),
@@ -269,6 +269,7 @@ private:
     NoPictures pictures;
     ScriptedRandom scripted;
     ui::FixedTimeOfDay timeOfDay;
+    ui::RecordingCountingLoop countingLoop;
     ui::RecordingShell shell;
     GuardViews views;
 

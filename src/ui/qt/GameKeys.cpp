@@ -1,32 +1,37 @@
 // Qt's keys and modifiers as the game's key codes and shift states.
 #include "GameKeys.h"
 
+#include "ui/KeyCodes.h"
+
 namespace ui {
+
+// Qt numbers letters and digits by their characters, as the game does.
+static_assert(Qt::Key_A == keyA && Qt::Key_Z == keyZ);
 
 int gameKeyCode(int qtKey)
 {
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
-        return qtKey; // the same numbers as the game's codes
+        return qtKey;
     switch (qtKey) {
     case Qt::Key_Left:
-        return 37;
+        return keyLeft;
     case Qt::Key_Up:
-        return 38;
+        return keyUp;
     case Qt::Key_Right:
-        return 39;
+        return keyRight;
     case Qt::Key_Down:
-        return 40;
+        return keyDown;
     case Qt::Key_Space:
-        return 32;
+        return keySpace;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 13;
+        return keyReturn;
     case Qt::Key_Escape:
-        return 27;
+        return keyEscape;
     case Qt::Key_Shift:
-        return 16;
+        return keyShift;
     case Qt::Key_Control:
-        return 17;
+        return keyControl;
     default:
         return 0;
     }

@@ -5,7 +5,7 @@
 
 namespace ui {
 
-// The game's key codes for Qt's keys: letters as their capitals, 37 to 40 for the arrows; 0 for others.
+// The game's key codes (ui/KeyCodes.h) for Qt's keys; 0 for a key the game has no code for.
 int gameKeyCode(int qtKey);
 int gameShift(Qt::KeyboardModifiers modifiers);
 
