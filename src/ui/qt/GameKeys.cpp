@@ -12,29 +12,21 @@ int gameKeyCode(int qtKey)
 {
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
         return qtKey;
-    switch (qtKey) {
-    case Qt::Key_Left:
-        return keyLeft;
-    case Qt::Key_Up:
-        return keyUp;
-    case Qt::Key_Right:
-        return keyRight;
-    case Qt::Key_Down:
-        return keyDown;
-    case Qt::Key_Space:
-        return keySpace;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return keyReturn;
-    case Qt::Key_Escape:
-        return keyEscape;
-    case Qt::Key_Shift:
-        return keyShift;
-    case Qt::Key_Control:
-        return keyControl;
-    default:
-        return 0;
-    }
+    struct Key
+    {
+        int qtKey;
+        int code;
+    };
+    static constexpr Key keys[] = {
+        {Qt::Key_Left, keyLeft},     {Qt::Key_Up, keyUp},         {Qt::Key_Right, keyRight},
+        {Qt::Key_Down, keyDown},     {Qt::Key_Space, keySpace},   {Qt::Key_Return, keyReturn},
+        {Qt::Key_Enter, keyReturn},  {Qt::Key_Escape, keyEscape}, {Qt::Key_Shift, keyShift},
+        {Qt::Key_Control, keyControl},
+    };
+    for (const Key &key : keys)
+        if (key.qtKey == qtKey)
+            return key.code;
+    return 0;
 }
 
 int gameShift(Qt::KeyboardModifiers modifiers)
