@@ -2,6 +2,7 @@
 #include "BuildInfo.h"
 #include "StartUp.h"
 #include "assets/Pictures.h"
+#include "screens/Calibration.h"
 #include "screens/Story.h"
 #include "ui/Files.h"
 #include "ui/Program.h"
@@ -34,9 +35,10 @@ int main(int argc, char *argv[])
         std::random_device entropy;
         ui::MixingRandom random((std::uint64_t(entropy()) << 32) ^ entropy());
         ui::SystemTimeOfDay timeOfDay;
+        screens::CalibrationLoop countingLoop;
         ui::QtShell shell;
         ui::QtViewFactory views(icon);
-        ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, shell, &views,
+        ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, countingLoop, shell, &views,
                              QLocale::system().decimalPoint()});
 
         // The game opens on the story window alone.

@@ -1,7 +1,6 @@
 // The options window: its design values, the calibration in Form_Load and the battle start.
 #include "Options.h"
 
-#include "Calibration.h"
 #include "arena/Arena.h"
 #include "assets/BuiltIn.h"
 #include "ui/Conversions.h"
@@ -86,7 +85,7 @@ void Form2::Form_Load()
 
     rtcMsgBox(warning);
     m.calibrationStart = rtcGetTimer();
-    runCalibrationLoop();
+    runtime().countingLoop.run();
     // The first measurement covers the loop; its text is replaced below before the window is shown.
     txtProcessorSpeed.setText(ui::defaultTextForm(rtcGetTimer() - m.calibrationStart, separator));
     // The second covers the loop and the text write above.

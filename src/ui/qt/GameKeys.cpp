@@ -1,6 +1,8 @@
 // Qt's keys and modifiers as the game's key codes and shift states.
 #include "GameKeys.h"
 
+#include "ui/KeyCodes.h"
+
 #include <QChar>
 #include <array>
 #include <utility>
@@ -47,34 +49,29 @@ bool typesLetter(int qtKey)
 
 } // namespace
 
+// Qt numbers letters and digits by their characters, as the game does.
+static_assert(Qt::Key_A == keyA && Qt::Key_Z == keyZ);
+
 int gameKeyCode(int qtKey, quint32 xkbKeycode)
 {
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
         return qtKey; // the same numbers as the game's codes
-    switch (qtKey) {
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    default:
-        // A letter of another script (Cyrillic, Greek) or a Latin letter beyond A to Z (Ö): by its place.
-        return typesLetter(qtKey) ? usLetterAt(xkbKeycode) : 0;
-    }
+    struct Key
+    {
+        int qtKey;
+        int code;
+    };
+    static constexpr Key keys[] = {
+        {Qt::Key_Left, keyLeft},     {Qt::Key_Up, keyUp},         {Qt::Key_Right, keyRight},
+        {Qt::Key_Down, keyDown},     {Qt::Key_Space, keySpace},   {Qt::Key_Return, keyReturn},
+        {Qt::Key_Enter, keyReturn},  {Qt::Key_Escape, keyEscape}, {Qt::Key_Shift, keyShift},
+        {Qt::Key_Control, keyControl},
+    };
+    for (const Key &key : keys)
+        if (key.qtKey == qtKey)
+            return key.code;
+    // A letter of another script (Cyrillic, Greek) or a Latin letter beyond A to Z (Ö): by its place.
+    return typesLetter(qtKey) ? usLetterAt(xkbKeycode) : 0;
 }
 
 quint32 xkbKeycodeOf(quint32 nativeScanCode, WindowSystem windowSystem)
