@@ -17,8 +17,10 @@ struct Headless
     ui::FilePictureLoader pictures;
     ui::MixingRandom random{0x5eed};
     ui::FixedTimeOfDay timeOfDay;
+    ui::RecordingCountingLoop countingLoop;
     ui::RecordingShell shell;
-    ui::Program program{{clock, messages, pictures, random, timeOfDay, shell, nullptr, QStringLiteral(".")}};
+    ui::Program program{
+        {clock, messages, pictures, random, timeOfDay, countingLoop, shell, nullptr, QStringLiteral(".")}};
 };
 
 // Before a tick: nobody reaches a last life, and each paddle stands level with the ball.

@@ -8,6 +8,7 @@
 #include "arena/Arena.h"
 #include "assets/Pictures.h"
 #include "screens/Options.h"
+#include "screens/Calibration.h"
 #include "screens/Story.h"
 #include "ui/Files.h"
 #include "ui/Program.h"
@@ -60,7 +61,7 @@ struct Game
 {
     Game()
         : views(assets::windowIcon()),
-          program({scheduler, messageBox, pictures, random, timeOfDay, shell, &views,
+          program({scheduler, messageBox, pictures, random, timeOfDay, countingLoop, shell, &views,
                    QLocale::system().decimalPoint()})
     {
     }
@@ -70,6 +71,7 @@ struct Game
     ui::FilePictureLoader pictures;
     ui::MixingRandom random{0x5eed};
     ui::SystemTimeOfDay timeOfDay;
+    screens::CalibrationLoop countingLoop;
     ui::QtShell shell;
     ui::QtViewFactory views;
     ui::Program program;
@@ -85,15 +87,14 @@ public:
         const Nanos now = m_game.scheduler.now();
         if (now - m_lastKey < 50'000'000)
             return;
-        const bool left = m_arena.ballDir.endsWith(QLatin1Char('l'));
+        const bool left = arena::headingOf(m_arena.ballDir).x < 0;
         const ui::Image &paddle = left ? m_arena.imgP1 : m_arena.imgP2;
         const float ballY = m_arena.imgBall.Top() + m_arena.imgBall.Height() / 2;
         const float paddleY = paddle.Top() + paddle.Height() / 2;
         if (std::abs(ballY - paddleY) < 100)
             return;
         const bool up = ballY < paddleY;
-        const int key = left ? (up ? arena::ArenaForm::keyA : arena::ArenaForm::keyZ)
-                             : (up ? arena::ArenaForm::keyUp : arena::ArenaForm::keyDown);
+        const int key = left ? (up ? ui::keyA : ui::keyZ) : (up ? ui::keyUp : ui::keyDown);
         m_lastKey = now;
         m_game.program.keyUp(m_arena, key, 0);
     }

@@ -3,20 +3,7 @@
 # table of figures beside their targets. BENCH_SECONDS shortens the measured spans (default 10) for a quick look.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps
-
-# Tools only the benchmarks use.
-bench_packages=(libbenchmark-dev valgrind)
-missing=()
-for p in "${bench_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+. scripts/deps && install_missing build test bench
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j2 --target bench_micro bench_count bench_game bench_bare zandrel_picture_files

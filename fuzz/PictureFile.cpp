@@ -2,6 +2,7 @@
 #include "PictureFile.h"
 
 #include "ui/Files.h"
+#include "ui/PictureBounds.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,8 +29,8 @@ void checkPictureFile(const std::uint8_t *data, std::size_t size)
     if (picture.isNull())
         return;
     const QImage &image = picture.image();
-    if (qint64(image.width()) * image.height() > ui::FilePictureLoader::maxPixels || image.width() <= 0
-        || image.height() <= 0 || image.format() != QImage::Format_ARGB32_Premultiplied) {
+    if (image.width() > ui::pictureBounds::maxSide || image.height() > ui::pictureBounds::maxSide
+        || image.width() <= 0 || image.height() <= 0 || image.format() != QImage::Format_ARGB32_Premultiplied) {
         std::fprintf(stderr, "picture rule broken: %d x %d, format %d\n", image.width(), image.height(),
                      int(image.format()));
         std::abort();

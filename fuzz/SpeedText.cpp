@@ -69,8 +69,10 @@ void checkTimer(std::int32_t interval, const QString &text)
     NoPictures pictures;
     ui::MixingRandom random{1};
     ui::FixedTimeOfDay timeOfDay;
+    ui::RecordingCountingLoop countingLoop;
     ui::RecordingShell shell;
-    ui::Program program({clock, messages, pictures, random, timeOfDay, shell, nullptr, QStringLiteral(".")});
+    ui::Program program(
+        {clock, messages, pictures, random, timeOfDay, countingLoop, shell, nullptr, QStringLiteral(".")});
     TimerHost &host = program.form<TimerHost>();
 
     clock.advanceMs(7); // the count starts where the interval is written, not at 0

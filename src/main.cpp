@@ -1,5 +1,8 @@
-// Wires the real services and opens the story window.
+// Reads the command line, wires the real services and opens the story window.
+#include "BuildInfo.h"
+#include "StartUp.h"
 #include "assets/Pictures.h"
+#include "screens/Calibration.h"
 #include "screens/Story.h"
 #include "ui/Files.h"
 #include "ui/Program.h"
@@ -8,12 +11,17 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <memory>
 #include <random>
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> status = startup::handleCommandLine(argc, argv))
+        return *status;
     ui::prepareQtEnvironment();
+    auto displayGuard = std::make_unique<startup::DisplayGuard>();
     QApplication app(argc, argv);
+    displayGuard.reset();
     const QIcon icon = assets::windowIcon();
     ui::configureApplication(icon);
 
@@ -22,13 +30,15 @@ int main(int argc, char *argv[])
         ui::CursorBlinkTimeout cursorBlink;
         ui::QtScheduler scheduler;
         ui::QtMessageBox messageBox(icon);
-        ui::FilePictureLoader pictures;
+        ui::FilePictureLoader pictures(ui::FilePictureLoader::searchOrder(
+            QCoreApplication::applicationDirPath(), QString::fromUtf8(build::dataFromProgram)));
         std::random_device entropy;
         ui::MixingRandom random((std::uint64_t(entropy()) << 32) ^ entropy());
         ui::SystemTimeOfDay timeOfDay;
+        screens::CalibrationLoop countingLoop;
         ui::QtShell shell;
         ui::QtViewFactory views(icon);
-        ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, shell, &views,
+        ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, countingLoop, shell, &views,
                              QLocale::system().decimalPoint()});
 
         // The game opens on the story window alone.

@@ -249,6 +249,11 @@ void writeGif(const Drawing &drawing, const Output &out, const QString &path)
     GifFreeMapObject(map);
     if (EGifCloseFile(gif, &error) != GIF_OK || !ok)
         fail(path, QString::fromUtf8(GifErrorString(ok ? error : writeError)));
+    // giflib creates its files readable by their owner alone; the game's files are for every user of the machine.
+    const auto everyoneReads = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+        | QFile::ReadGroup | QFile::ReadOther;
+    if (!QFile::setPermissions(path, everyoneReads))
+        fail(path, QStringLiteral("cannot be made readable by everyone"));
 }
 
 QImage rgbImage(const Drawing &drawing, const Output &out, const QString &path)

@@ -3,6 +3,7 @@
 #include "arena/Arena.h"
 #include "assets/Pictures.h"
 #include "screens/Options.h"
+#include "screens/Calibration.h"
 #include "screens/Story.h"
 #include "ui/Files.h"
 #include "ui/Program.h"
@@ -44,9 +45,10 @@ int main(int argc, char *argv[])
         ui::FilePictureLoader pictures;
         ui::MixingRandom random(1);
         ui::SystemTimeOfDay timeOfDay;
+        screens::CalibrationLoop countingLoop;
         ui::QtShell shell;
         ui::QtViewFactory views(icon);
-        ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, shell, &views,
+        ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, countingLoop, shell, &views,
                              QLocale::system().decimalPoint()});
         found->second(program);
         status = app.exec();

@@ -1,7 +1,6 @@
 // The arena windows, their tick, their exit rules and their keys.
 #include "Arena.h"
 
-#include "Backdrop.h"
 #include "assets/BuiltIn.h"
 #include "ui/Conversions.h"
 #include "ui/Program.h"
@@ -46,16 +45,45 @@ bool near(std::int16_t a, std::int16_t b, std::int32_t limit)
     return std::abs(int(a) - int(b)) < limit;
 }
 
-constexpr float ballStartLeft = 3840;
-constexpr float ballStartTop = 240;
-constexpr float ballParkedLeft = 100;
-constexpr float ballParkedTop = 100;
-constexpr float paddleResetTop = 2280;
-constexpr float rightExitMargin = 250;  // from the window's outer width
-constexpr float bottomWallMargin = 550; // from the window's outer height
+struct Point
+{
+    std::int16_t x;
+    std::int16_t y;
+};
+
+Point centreOf(const ui::Image &image)
+{
+    return {point(image.Left(), half(image.Width())), point(image.Top(), half(image.Height()))};
+}
+
+// The hole's reference point is a quarter of its size in from its corner, not its middle.
+Point referenceOf(const ui::Image &hole)
+{
+    return {point(hole.Left(), quarter(hole.Width())), point(hole.Top(), quarter(hole.Height()))};
+}
+
+// Whether the ball is within the limits of another sprite: the vertical distance first, then the horizontal.
+bool reaches(const ui::Image &ball, Point ballAt, const ui::Image &other, Point otherAt, int divisor)
+{
+    return near(ballAt.y, otherAt.y, limit(other.Height(), ball.Height(), divisor))
+        && near(ballAt.x, otherAt.x, limit(other.Width(), ball.Width(), divisor));
+}
+
+constexpr int paddleDivisor = 2; // a paddle reaches as far as half the two sizes
+constexpr int holeDivisor = 5;   // the hole, a fifth
+
+constexpr std::int16_t startingLives = 3;
+constexpr std::int16_t lastLife = 1;
+constexpr BallDir startDir = BallDir::dl;
+constexpr std::int16_t startSpeed = 40;
+
+constexpr Place ballStart{3840, 240};
+constexpr Place ballParked{100, 100};
+constexpr Place p1Start{240, 2280};
+constexpr float paddleResetTop = p1Start.top; // both paddles go back to the height Torvak's starts at
+constexpr float rightExitMargin = 250;        // from the window's outer width
+constexpr float bottomWallMargin = 550;       // from the window's outer height
 constexpr float practiceWallLeft = 5240;
-constexpr float holeThrowRight = 1035; // a constant, not a read of the hole's width
-constexpr float holeThrowLeft = 10;
 constexpr std::int16_t paddleSpeedUp = 5;
 constexpr std::int16_t holeSpeed = 65;
 constexpr float paddleTopLimit = 20;
@@ -63,26 +91,68 @@ constexpr float paddleTopReset = 50;
 constexpr float paddleBottomLimit = 4800;
 constexpr float paddleBottomReset = 4750;
 
-const ArenaRules twoPlayerRules{ArenaKind::TwoPlayer, QStringLiteral("Zandrel Torvak Vs Melzin"), 7905, 5625, 7080,
-                                2400, 3360, 2160, 200};
-const ArenaRules practiceRules{ArenaKind::Practice, QStringLiteral("Zandrel Torvak Practice Arena"), 5550, 5625,
-                               5880, 2760, 3960, 2160, 150};
+// Where the hole throws the ball, by the draw r = 1 to 4: a direction and a Left from the hole's Left. 1035 is a
+// constant, not a read of the hole's width.
+struct HoleThrow
+{
+    BallDir dir;
+    float fromHoleLeft;
+};
+constexpr std::array<HoleThrow, 4> holeThrows{{
+    {BallDir::ur, 1035}, {BallDir::dl, -10}, {BallDir::dr, 1035}, {BallDir::ul, -10}}};
+
+const ArenaRules twoPlayerRules{
+    .kind = ArenaKind::TwoPlayer,
+    .caption = QStringLiteral("Zandrel Torvak Vs Melzin"),
+    .clientWidth = 7905,
+    .clientHeight = 5625,
+    .p2 = {7080, 2400},
+    .hole = {3360, 2160},
+    .keyStep = 200,
+};
+const ArenaRules practiceRules{
+    .kind = ArenaKind::Practice,
+    .caption = QStringLiteral("Zandrel Torvak Practice Arena"),
+    .clientWidth = 5550,
+    .clientHeight = 5625,
+    .p2 = {5880, 2760}, // wholly right of the client area
+    .hole = {3960, 2160},
+    .keyStep = 150,
+};
+
+// Holds a paddle inside the arena.
+void holdInside(ui::Image &paddle)
+{
+    if (paddle.Top() <= paddleTopLimit)
+        paddle.setTop(paddleTopReset);
+    if (paddle.Top() >= paddleBottomLimit)
+        paddle.setTop(paddleBottomReset);
+}
 
 } // namespace
 
 ArenaForm::ArenaForm(ui::Program &program, const ArenaRules &rules)
     : ui::Form(program, {rules.caption, rules.clientWidth, rules.clientHeight}),
-      imgBlackHole(*this, QStringLiteral("imgBlackHole"), rules.holeLeft, rules.holeTop, builtIn(PictureId::BlackHole)),
-      imgBall(*this, QStringLiteral("imgBall"), 3840, 240, builtIn(PictureId::Earth)),
-      imgP2(*this, QStringLiteral("imgP2"), rules.p2Left, rules.p2Top, builtIn(PictureId::Melzin)),
-      imgP1(*this, QStringLiteral("imgP1"), 240, 2280, builtIn(PictureId::Torvak)),
+      imgBlackHole(*this, QStringLiteral("imgBlackHole"), rules.hole.left, rules.hole.top,
+                   builtIn(PictureId::BlackHole)),
+      imgBall(*this, QStringLiteral("imgBall"), ballStart.left, ballStart.top, builtIn(PictureId::Earth)),
+      imgP2(*this, QStringLiteral("imgP2"), rules.p2.left, rules.p2.top, builtIn(PictureId::Melzin)),
+      imgP1(*this, QStringLiteral("imgP1"), p1Start.left, p1Start.top, builtIn(PictureId::Torvak)),
       Timer1(*this, QStringLiteral("Timer1"), 0, true),
       m_rules(rules)
 {
+    addBackdrop();
+    stackControls();
+    addTimer(Timer1);
+    Timer1.onTimer = [this] { Timer1_Timer(); };
+}
+
+void ArenaForm::addBackdrop()
+{
     const ui::Picture starField = builtIn(PictureId::StarField);
     for (int i = 0; i < starFieldCount; ++i) {
-        imgStars.emplace_back(*this, QStringLiteral("imgStars(%1)").arg(i), starFieldPlaces[size_t(i)].left,
-                              starFieldPlaces[size_t(i)].top, starField);
+        const Place place = starFieldPlaces[std::size_t(i)];
+        imgStars.emplace_back(*this, QStringLiteral("imgStars(%1)").arg(i), place.left, place.top, starField);
         imgStars.back().setFixed(true);
     }
     const ui::Picture tile = builtIn(PictureId::StarTile);
@@ -91,33 +161,33 @@ ArenaForm::ArenaForm(ui::Program &program, const ArenaRules &rules)
         Image1.emplace_back(*this, QStringLiteral("Image1(%1)").arg(i), place.left, place.top, tile);
         Image1.back().setFixed(true); // no code moves the backdrop
     }
+}
 
+void ArenaForm::stackControls()
+{
     std::vector<ui::Control *> order;
-    if (rules.kind == ArenaKind::Practice)
+    if (m_rules.kind == ArenaKind::Practice)
         order.push_back(&imgP2);
     for (int i = starFieldCount - 1; i >= 0; --i)
-        order.push_back(&imgStars[size_t(i)]);
+        order.push_back(&imgStars[std::size_t(i)]);
     order.push_back(&imgBlackHole);
     order.push_back(&imgBall);
-    if (rules.kind == ArenaKind::TwoPlayer)
+    if (m_rules.kind == ArenaKind::TwoPlayer)
         order.push_back(&imgP2);
     order.push_back(&imgP1);
     for (int i = tileCount - 1; i >= 0; --i)
-        order.push_back(&Image1[size_t(i)]);
+        order.push_back(&Image1[std::size_t(i)]);
     setStacking(std::move(order));
-
-    addTimer(Timer1);
-    Timer1.onTimer = [this] { Timer1_Timer(); };
 }
 
 void ArenaForm::Form_Load()
 {
-    livesP1 = 3;
+    livesP1 = startingLives;
     if (m_rules.kind == ArenaKind::TwoPlayer)
-        livesP2 = 3;
-    ballDir = QStringLiteral("dl");
-    ballSpeedX = 40;
-    ballSpeedY = 40;
+        livesP2 = startingLives;
+    ballDir = startDir;
+    ballSpeedX = startSpeed;
+    ballSpeedY = startSpeed;
 }
 
 void ArenaForm::Timer1_Timer()
@@ -127,112 +197,85 @@ void ArenaForm::Timer1_Timer()
 
 void ArenaForm::ArenaTick()
 {
-    // Exits and the right wall.
+    applyExits();
+    turnAtWalls();
+    moveBall();
+    reboundFromPaddles();
+    passBlackHole();
+    holdPaddlesInside();
+}
+
+void ArenaForm::applyExits()
+{
     if (imgBall.Left() <= 0)
         applyLeftExit();
     applyRightSide();
+}
 
-    // Bottom and top walls.
-    if (imgBall.Top() >= Height() - bottomWallMargin && ballDir == u"dr")
-        ballDir = QStringLiteral("ur");
-    if (imgBall.Top() >= Height() - bottomWallMargin && ballDir == u"dl")
-        ballDir = QStringLiteral("ul");
-    if (imgBall.Top() <= 0 && ballDir == u"ur")
-        ballDir = QStringLiteral("dr");
-    if (imgBall.Top() <= 0 && ballDir == u"ul")
-        ballDir = QStringLiteral("dl");
+// Each wall reads Height and Top afresh; a ball turned at the bottom is not turned again at the top.
+void ArenaForm::turnAtWalls()
+{
+    if (imgBall.Top() >= Height() - bottomWallMargin && headingOf(ballDir).y > 0)
+        ballDir = turnedUpDown(ballDir);
+    if (imgBall.Top() <= 0 && headingOf(ballDir).y < 0)
+        ballDir = turnedUpDown(ballDir);
+}
 
-    // The move: left or right first, then up or down.
-    if (ballDir == u"dr") {
-        imgBall.setLeft(imgBall.Left() + float(ballSpeedX));
-        imgBall.setTop(imgBall.Top() + float(ballSpeedY));
-    } else if (ballDir == u"dl") {
-        imgBall.setLeft(imgBall.Left() - float(ballSpeedX));
-        imgBall.setTop(imgBall.Top() + float(ballSpeedY));
-    } else if (ballDir == u"ul") {
-        imgBall.setLeft(imgBall.Left() - float(ballSpeedX));
-        imgBall.setTop(imgBall.Top() - float(ballSpeedY));
-    } else if (ballDir == u"ur") {
-        imgBall.setLeft(imgBall.Left() + float(ballSpeedX));
-        imgBall.setTop(imgBall.Top() - float(ballSpeedY));
+// Left or right first, then up or down.
+void ArenaForm::moveBall()
+{
+    const Heading &heading = headingOf(ballDir);
+    imgBall.setLeft(imgBall.Left() + float(heading.x * ballSpeedX));
+    imgBall.setTop(imgBall.Top() + float(heading.y * ballSpeedY));
+}
+
+void ArenaForm::reboundFromPaddles()
+{
+    struct Paddle
+    {
+        ui::Image ArenaForm::*picture;
+        int towards; // the horizontal sign of a ball that moves towards it
+    };
+    static constexpr std::array<Paddle, 2> paddles{{{&ArenaForm::imgP1, -1}, {&ArenaForm::imgP2, +1}}};
+    for (const Paddle &paddle : paddles)
+        reboundFrom(this->*paddle.picture, paddle.towards);
+}
+
+// A ball moving away from a paddle is never turned by it.
+void ArenaForm::reboundFrom(const ui::Image &paddle, int towards)
+{
+    if (!reaches(imgBall, centreOf(imgBall), paddle, centreOf(paddle), paddleDivisor))
+        return;
+    if (headingOf(ballDir).x != towards)
+        return;
+    ballDir = turnedLeftRight(ballDir);
+    ballSpeedX += paddleSpeedUp;
+    ballSpeedY += paddleSpeedUp;
+}
+
+// The black hole swallows the ball and throws it out in one of four directions, at a fixed speed.
+void ArenaForm::passBlackHole()
+{
+    if (!reaches(imgBall, centreOf(imgBall), imgBlackHole, referenceOf(imgBlackHole), holeDivisor))
+        return;
+    rtcRandomize(0.0); // an empty value counts as 0
+    const float d = rtcRandomNext();
+    const int r = 1 + int(std::floor(4.0f * d));
+    if (r >= 1 && r <= int(holeThrows.size())) {
+        const HoleThrow &hole = holeThrows[std::size_t(r - 1)];
+        ballDir = hole.dir;
+        imgBall.setLeft(imgBlackHole.Left() + hole.fromHoleLeft);
     }
+    ballSpeedY = holeSpeed;
+    ballSpeedX = holeSpeed;
+}
 
-    // Centres; the hole's reference point is a quarter of its size in from its corner, not its middle.
-    const std::int16_t ballY = point(imgBall.Top(), half(imgBall.Height()));
-    const std::int16_t p1Y = point(imgP1.Top(), half(imgP1.Height()));
-    const std::int16_t p2Y = point(imgP2.Top(), half(imgP2.Height()));
-    const std::int16_t holeY = point(imgBlackHole.Top(), quarter(imgBlackHole.Height()));
-    const std::int16_t ballX = point(imgBall.Left(), half(imgBall.Width()));
-    const std::int16_t p1X = point(imgP1.Left(), half(imgP1.Width()));
-    const std::int16_t p2X = point(imgP2.Left(), half(imgP2.Width()));
-    const std::int16_t holeX = point(imgBlackHole.Left(), quarter(imgBlackHole.Width()));
-
-    // Paddles turn only a ball that moves towards them, and speed it up.
-    if (near(ballY, p1Y, limit(imgP1.Height(), imgBall.Height(), 2))) {
-        if (near(ballX, p1X, limit(imgP1.Width(), imgBall.Width(), 2)) && ballDir == u"ul") {
-            ballDir = QStringLiteral("ur");
-            ballSpeedX += paddleSpeedUp;
-            ballSpeedY += paddleSpeedUp;
-        }
-        if (near(ballX, p1X, limit(imgP1.Width(), imgBall.Width(), 2)) && ballDir == u"dl") {
-            ballDir = QStringLiteral("dr");
-            ballSpeedX += paddleSpeedUp;
-            ballSpeedY += paddleSpeedUp;
-        }
-    }
-    if (near(ballY, p2Y, limit(imgP2.Height(), imgBall.Height(), 2))) {
-        if (near(ballX, p2X, limit(imgP2.Width(), imgBall.Width(), 2)) && ballDir == u"ur") {
-            ballDir = QStringLiteral("ul");
-            ballSpeedX += paddleSpeedUp;
-            ballSpeedY += paddleSpeedUp;
-        }
-        if (near(ballX, p2X, limit(imgP2.Width(), imgBall.Width(), 2)) && ballDir == u"dr") {
-            ballDir = QStringLiteral("dl");
-            ballSpeedX += paddleSpeedUp;
-            ballSpeedY += paddleSpeedUp;
-        }
-    }
-
-    // The black hole swallows the ball and throws it out in one of four directions.
-    if (near(ballY, holeY, limit(imgBlackHole.Height(), imgBall.Height(), 5))
-        && near(ballX, holeX, limit(imgBlackHole.Width(), imgBall.Width(), 5))) {
-        rtcRandomize(0.0); // an empty value counts as 0
-        const float d = rtcRandomNext();
-        const int r = 1 + int(std::floor(4.0f * d));
-        switch (r) {
-        case 1:
-            ballDir = QStringLiteral("ur");
-            imgBall.setLeft(imgBlackHole.Left() + holeThrowRight);
-            break;
-        case 2:
-            ballDir = QStringLiteral("dl");
-            imgBall.setLeft(imgBlackHole.Left() - holeThrowLeft);
-            break;
-        case 3:
-            ballDir = QStringLiteral("dr");
-            imgBall.setLeft(imgBlackHole.Left() + holeThrowRight);
-            break;
-        case 4:
-            ballDir = QStringLiteral("ul");
-            imgBall.setLeft(imgBlackHole.Left() - holeThrowLeft);
-            break;
-        default:
-            break;
-        }
-        ballSpeedY = holeSpeed;
-        ballSpeedX = holeSpeed;
-    }
-
-    // Paddle limits; the practice arena holds only Torvak's paddle.
-    const bool both = m_rules.kind == ArenaKind::TwoPlayer;
-    if (both && imgP2.Top() <= paddleTopLimit)
-        imgP2.setTop(paddleTopReset);
-    if (imgP1.Top() <= paddleTopLimit)
-        imgP1.setTop(paddleTopReset);
-    if (both && imgP2.Top() >= paddleBottomLimit)
-        imgP2.setTop(paddleBottomReset);
-    if (imgP1.Top() >= paddleBottomLimit)
-        imgP1.setTop(paddleBottomReset);
+// The practice arena holds only Torvak's paddle.
+void ArenaForm::holdPaddlesInside()
+{
+    if (m_rules.kind == ArenaKind::TwoPlayer)
+        holdInside(imgP2);
+    holdInside(imgP1);
 }
 
 void ArenaForm::applyLeftExit()
@@ -254,30 +297,28 @@ void ArenaForm::applyRightSide()
         return;
     }
     // The practice wall sends the ball back.
-    if (imgBall.Left() >= practiceWallLeft && ballDir == u"dr")
-        ballDir = QStringLiteral("dl");
-    if (imgBall.Left() >= practiceWallLeft && ballDir == u"ur")
-        ballDir = QStringLiteral("ul");
+    if (imgBall.Left() >= practiceWallLeft && headingOf(ballDir).x > 0)
+        ballDir = turnedLeftRight(ballDir);
 }
 
 void ArenaForm::applyExit(std::int16_t &lives, const QString &lostLife, const QString &ending,
                           void (ArenaForm::*showWinner)())
 {
     // The timer is off while a message is open, so no tick starts meanwhile.
-    if (lives == 3 || lives == 2) {
+    if (lives > lastLife && lives <= startingLives) {
         lives -= 1;
         Timer1.setEnabled(false);
-        imgBall.setLeft(ballStartLeft);
-        imgBall.setTop(ballStartTop);
+        imgBall.setLeft(ballStart.left);
+        imgBall.setTop(ballStart.top);
         rtcMsgBox(lostLife);
         imgP1.setTop(paddleResetTop);
         imgP2.setTop(paddleResetTop);
         Timer1.setEnabled(true);
-    } else if (lives == 1) {
+    } else if (lives == lastLife) {
         Timer1.setEnabled(false);
         rtcMsgBox(ending);
-        imgBall.setLeft(ballParkedLeft);
-        imgBall.setTop(ballParkedTop);
+        imgBall.setLeft(ballParked.left);
+        imgBall.setTop(ballParked.top);
         (this->*showWinner)();
     }
 }
@@ -292,18 +333,29 @@ void ArenaForm::showMelzinWins()
     program().form<victory::Form6>().Show();
 }
 
+// Codes are tested in this order; the practice arena has no paddle for the arrows.
 void ArenaForm::Form_KeyUp(int KeyCode, int Shift)
 {
     (void)Shift; // A moves the paddle with or without Shift
-    const float step = m_rules.keyStep;
-    if (KeyCode == keyA)
-        imgP1.setTop(imgP1.Top() - step);
-    else if (KeyCode == keyUp && m_rules.kind == ArenaKind::TwoPlayer)
-        imgP2.setTop(imgP2.Top() - step);
-    else if (KeyCode == keyZ)
-        imgP1.setTop(imgP1.Top() + step);
-    else if (KeyCode == keyDown && m_rules.kind == ArenaKind::TwoPlayer)
-        imgP2.setTop(imgP2.Top() + step);
+    struct Key
+    {
+        int code;
+        ui::Image ArenaForm::*paddle;
+        int sign; // -1 up, +1 down
+    };
+    static constexpr std::array<Key, 4> keys{{{ui::keyA, &ArenaForm::imgP1, -1},
+                                              {ui::keyUp, &ArenaForm::imgP2, -1},
+                                              {ui::keyZ, &ArenaForm::imgP1, +1},
+                                              {ui::keyDown, &ArenaForm::imgP2, +1}}};
+    for (const Key &key : keys) {
+        if (KeyCode != key.code)
+            continue;
+        if (key.paddle == &ArenaForm::imgP2 && m_rules.kind != ArenaKind::TwoPlayer)
+            return;
+        ui::Image &paddle = this->*key.paddle;
+        paddle.setTop(paddle.Top() + float(key.sign) * m_rules.keyStep);
+        return;
+    }
 }
 
 Form1::Form1(ui::Program &program) : ArenaForm(program, twoPlayerRules) {}

@@ -1,15 +1,57 @@
 // The two arena windows: one arena state and one ArenaTick, with what differs between them in a small table.
 #pragma once
 
+#include "Backdrop.h"
 #include "ui/Form.h"
+#include "ui/KeyCodes.h"
 
+#include <QLatin1String>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <deque>
 
 namespace arena {
 
 enum class ArenaKind { TwoPlayer, Practice };
+
+// The ball's direction: up or down, then left or right.
+enum class BallDir : std::uint8_t { ul, ur, dl, dr };
+
+// What a direction does to the ball's move: -1 towards Left 0 or Top 0, +1 away from it.
+struct Heading
+{
+    int x;
+    int y;
+    const char *code; // the direction as the game writes it
+};
+
+inline constexpr std::array<Heading, 4> headings{{{-1, -1, "ul"}, {+1, -1, "ur"}, {-1, +1, "dl"}, {+1, +1, "dr"}}};
+
+constexpr const Heading &headingOf(BallDir dir)
+{
+    return headings[std::size_t(dir)];
+}
+
+constexpr BallDir ballDirOf(int x, int y)
+{
+    return BallDir((y > 0 ? 2 : 0) + (x > 0 ? 1 : 0));
+}
+
+constexpr BallDir turnedLeftRight(BallDir dir)
+{
+    return ballDirOf(-headingOf(dir).x, headingOf(dir).y);
+}
+
+constexpr BallDir turnedUpDown(BallDir dir)
+{
+    return ballDirOf(headingOf(dir).x, -headingOf(dir).y);
+}
+
+inline QLatin1String ballDirCode(BallDir dir)
+{
+    return QLatin1String(headingOf(dir).code);
+}
 
 // What sets the two arenas apart.
 struct ArenaRules
@@ -18,22 +60,14 @@ struct ArenaRules
     QString caption;
     float clientWidth;
     float clientHeight;
-    float p2Left;
-    float p2Top;
-    float holeLeft;
-    float holeTop;
+    Place p2;
+    Place hole;
     float keyStep; // twips a paddle moves per key release
 };
 
 class ArenaForm : public ui::Form
 {
 public:
-    // Key codes the arenas answer to.
-    static constexpr int keyA = 65;
-    static constexpr int keyZ = 90;
-    static constexpr int keyUp = 38;
-    static constexpr int keyDown = 40;
-
     ArenaKind kind() const { return m_rules.kind; }
 
     void Form_Load() override;
@@ -45,7 +79,7 @@ public:
     // The arena state.
     std::int16_t livesP1 = 0;
     std::int16_t livesP2 = 0; // the two-player arena only
-    QString ballDir;
+    BallDir ballDir = BallDir::dl;
     std::int16_t ballSpeedX = 0;
     std::int16_t ballSpeedY = 0;
 
@@ -62,13 +96,27 @@ protected:
     ArenaForm(ui::Program &program, const ArenaRules &rules);
 
 private:
+    void addBackdrop();
+    void stackControls();
+
+    // The phases of ArenaTick, in their order.
+    void applyExits();
+    void turnAtWalls();
+    void moveBall();
+    void reboundFromPaddles();
+    void passBlackHole();
+    void holdPaddlesInside();
+
     void applyLeftExit();
     void applyRightSide();
     // A life lost on one side, or the battle's end when it was the last one.
-    void applyExit(std::int16_t &lives, const QString &lostLife, const QString &ending, void (ArenaForm::*showWinner)());
+    void applyExit(std::int16_t &lives, const QString &lostLife, const QString &ending,
+                   void (ArenaForm::*showWinner)());
     void showTorvakWins();
     void showMelzinWins();
     void noWinnerWindow() {}
+    // Turns a ball that moves towards the paddle (towards: the sign of that move) and speeds it up.
+    void reboundFrom(const ui::Image &paddle, int towards);
 
     ArenaRules m_rules;
 };

@@ -12,4 +12,9 @@ double runCalibrationLoop()
     return counter;
 }
 
+void CalibrationLoop::run()
+{
+    runCalibrationLoop();
+}
+
 } // namespace screens

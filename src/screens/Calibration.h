@@ -1,6 +1,8 @@
 // The counting loop whose run time the options window measures.
 #pragma once
 
+#include "ui/Services.h"
+
 namespace screens {
 
 inline constexpr double calibrationBound = 1'000'000;
@@ -9,5 +11,12 @@ inline constexpr double calibrationBound = 1'000'000;
 // 1,000,000 additions. The counter lives in memory at every step, so an optimising build can neither fold nor
 // shorten the loop; the function is never inlined, so its code can be checked on its own. Returns 1,000,001.
 [[gnu::noinline]] double runCalibrationLoop();
+
+// The real loop, as the program's counting loop service.
+class CalibrationLoop : public ui::CountingLoop
+{
+public:
+    void run() override;
+};
 
 } // namespace screens

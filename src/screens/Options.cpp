@@ -1,7 +1,6 @@
 // The options window: its design values, the calibration in Form_Load and the battle start.
 #include "Options.h"
 
-#include "Calibration.h"
 #include "arena/Arena.h"
 #include "assets/BuiltIn.h"
 #include "ui/Conversions.h"
@@ -14,9 +13,6 @@ namespace {
 using assets::PictureId;
 using assets::builtIn;
 
-const QColor yellow(255, 255, 0);
-const QColor black(0, 0, 0);
-
 // The second measurement in seconds times this gives the proposed speed; a 16-bit integer times a double.
 constexpr std::int16_t speedFactor = 400;
 
@@ -24,15 +20,15 @@ ui::CommandButton::Look yellowButton()
 {
     ui::CommandButton::Look look;
     look.graphical = true;
-    look.backColor = yellow;
+    look.backColor = Qt::yellow;
     return look;
 }
 
 ui::Label::Look yellowOnBlack(ui::Align align, ui::FontSpec font = {})
 {
     ui::Label::Look look;
-    look.foreColor = yellow;
-    look.backColor = black;
+    look.foreColor = Qt::yellow;
+    look.backColor = Qt::black;
     look.align = align;
     look.font = std::move(font);
     return look;
@@ -52,11 +48,11 @@ Form2::Form2(ui::Program &program)
                   yellowButton(), 7),
       cmdOk(*this, QStringLiteral("cmdOk"), {120, 2160, 1215, 375}, QStringLiteral("Do Battle"), yellowButton(), 6),
       frmPlayers(*this, QStringLiteral("frmPlayers"), {120, 960, 2775, 1095}, QStringLiteral("Number of players"),
-                 yellow, 3),
+                 Qt::yellow, 3),
       optTwo(*this, QStringLiteral("optTwo"), frmPlayers, {120, 720, 2535, 255},
-             QStringLiteral("Two player (Torvak Vs Melzin)"), yellow, 5),
+             QStringLiteral("Two player (Torvak Vs Melzin)"), Qt::yellow, 5),
       optOne(*this, QStringLiteral("optOne"), frmPlayers, {120, 360, 2535, 255},
-             QStringLiteral("One player (Torvak Practice)"), yellow, 4),
+             QStringLiteral("One player (Torvak Practice)"), Qt::yellow, 4),
       txtProcessorSpeed(*this, QStringLiteral("txtProcessorSpeed"), {1440, 480, 1455, 285}, 1),
       Image1(*this, QStringLiteral("Image1"), 3360, 840, builtIn(PictureId::BlackHole)),
       Image2(*this, QStringLiteral("Image2"), 3240, 480, builtIn(PictureId::StarField)),
@@ -89,7 +85,7 @@ void Form2::Form_Load()
 
     rtcMsgBox(warning);
     m.calibrationStart = rtcGetTimer();
-    runCalibrationLoop();
+    runtime().countingLoop.run();
     // The first measurement covers the loop; its text is replaced below before the window is shown.
     txtProcessorSpeed.setText(ui::defaultTextForm(rtcGetTimer() - m.calibrationStart, separator));
     // The second covers the loop and the text write above.

@@ -78,7 +78,7 @@ Form4::Form4(ui::Program &program)
                 nameLook(ui::Align::Right)),
       lblTorvak(*this, QStringLiteral("lblTorvak"), {600, 1080, 735, 255}, QStringLiteral("Torvak"),
                 nameLook(ui::Align::Left)),
-      Image6(*this, QStringLiteral("Image6"), 600, 2520, builtIn(PictureId::Earth)),
+      Image6(*this, QStringLiteral("Image6"), 600, 2520, builtIn(PictureId::EarthStory)),
       Image5(*this, QStringLiteral("Image5"), 600, 1800, builtIn(PictureId::BlackHole)),
       Image3(*this, QStringLiteral("Image3"), 120, 720, builtIn(PictureId::StarTile)),
       Image2(*this, QStringLiteral("Image2"), 240, 1200, builtIn(PictureId::TorvakStory)),

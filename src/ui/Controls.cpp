@@ -10,19 +10,20 @@ Control::Control(FormEvents &owner, Kind kind, QString name, RectTwips rect)
 
 void Control::setLeft(float left)
 {
-    if (left == m_rect.left)
-        return;
-    const RectTwips before = m_rect;
-    m_rect.left = left;
-    changed(before);
+    moveEdge(&RectTwips::left, left);
 }
 
 void Control::setTop(float top)
 {
-    if (top == m_rect.top)
+    moveEdge(&RectTwips::top, top);
+}
+
+void Control::moveEdge(float RectTwips::*edge, float value)
+{
+    if (value == m_rect.*edge)
         return;
     const RectTwips before = m_rect;
-    m_rect.top = top;
+    m_rect.*edge = value;
     changed(before);
 }
 

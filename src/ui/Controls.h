@@ -78,6 +78,9 @@ protected:
     void setSize(float width, float height);
 
 private:
+    // Moves one edge (left or top) to a new value; the same value is no change.
+    void moveEdge(float RectTwips::*edge, float value);
+
     FormEvents &m_owner;
     Kind m_kind;
     QString m_name;

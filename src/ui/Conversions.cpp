@@ -1,9 +1,13 @@
 // Number conversions of the game.
 #include "Conversions.h"
 
+#include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 #include <string>
@@ -25,11 +29,44 @@ Int roundHalfEvenInto(double value)
     return static_cast<Int>(rounded);
 }
 
-// The C locale, whatever LC_NUMERIC the application took from the environment: the speed text is read with a point.
+// The C numeric locale, made on the first read; the game reads numbers on its one thread only.
+struct NumericLocale
+{
+    NewLocaleCall make = ::newlocale;
+    bool tried = false;
+    locale_t c = locale_t(nullptr);
+};
+
+NumericLocale &numericLocale()
+{
+    static NumericLocale locale;
+    return locale;
+}
+
+// The C locale, whatever LC_NUMERIC the application took from the environment; null when it cannot be made.
 locale_t cNumericLocale()
 {
-    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
-    return c;
+    NumericLocale &locale = numericLocale();
+    if (!locale.tried) {
+        locale.tried = true;
+        locale.c = locale.make(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+        if (!locale.c)
+            std::fprintf(stderr,
+                         "zandrel: cannot make the C numeric locale (%s); reading numbers in the program's locale\n",
+                         std::strerror(errno));
+    }
+    return locale.c;
+}
+
+// Reads a number written with a point. strtod saturates to infinity (or underflows to 0) on its own; it never fails
+// on this well-formed text.
+double readWithPoint(std::string number)
+{
+    if (const locale_t c = cNumericLocale())
+        return strtod_l(number.c_str(), nullptr, c);
+    if (const auto point = number.find('.'); point != std::string::npos)
+        number.replace(point, 1, std::localeconv()->decimal_point);
+    return std::strtod(number.c_str(), nullptr);
 }
 
 bool isBlank(QChar c)
@@ -89,8 +126,15 @@ double rtcR8ValFromBstr(const QString &text)
         if (expDigits)
             number += exponent;
     }
-    // strtod saturates to infinity (or underflows to 0) on its own; it never fails on this well-formed text.
-    return strtod_l(number.c_str(), nullptr, cNumericLocale());
+    return readWithPoint(std::move(number));
+}
+
+void setNewLocaleCall(NewLocaleCall call)
+{
+    NumericLocale &locale = numericLocale();
+    if (locale.c)
+        freelocale(locale.c);
+    locale = {call, false, locale_t(nullptr)};
 }
 
 QString defaultTextForm(double value, const QString &decimalSeparator)

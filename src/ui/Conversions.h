@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <locale.h>
 
 namespace ui {
 
@@ -20,6 +21,12 @@ double rtcR8ValFromBstr(const QString &text);
 // whole number, a leading minus for a negative number, the given decimal separator; an exponent from 1E+15 up
 // and below 1E-4.
 QString defaultTextForm(double value, const QString &decimalSeparator = QStringLiteral("."));
+
+// The C library's newlocale, which makes the C numeric locale numbers are read in when the first one is read. If it
+// fails, numbers are read in the program's own locale with the point given as that locale's decimal point, and one
+// line goes to standard error. A test puts a failing one in its place; the locale is made again on the next read.
+using NewLocaleCall = locale_t (*)(int categoryMask, const char *locale, locale_t base);
+void setNewLocaleCall(NewLocaleCall call);
 
 // A leading number as a timer interval: floored towards minus infinity and held inside 32 bits (NaN gives 0).
 std::int32_t floorToInt32(double value);

@@ -1,37 +1,77 @@
 // The real picture loader and the real clock of the day.
 #include "Files.h"
 
+#include "PictureBounds.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 
 namespace ui {
 
+namespace {
+
+const QString noSuchFile = QStringLiteral("no such file");
+
+// Why the file cannot be used as a picture, or nothing when it was read into image.
+QString readPicture(const QString &path, QImage &image)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return noSuchFile;
+    // A folder, a device or a FIFO, whose opening would wait for a writer for ever: never opened.
+    if (!info.isFile())
+        return QStringLiteral("not a regular file");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.error() == QFileDevice::OpenError && errno == EACCES ? QStringLiteral("permission denied")
+                                                                         : file.errorString();
+    file.close();
+    QImageReader reader(path);
+    if (QString tooLarge = pictureBoundsProblem(reader); !tooLarge.isEmpty())
+        return tooLarge;
+    return reader.read(&image) ? QString() : QStringLiteral("not a picture");
+}
+
+} // namespace
+
+QStringList FilePictureLoader::searchOrder(const QString &programFolder, const QString &dataFromProgram)
+{
+    QStringList folders;
+    QStringList seen;
+    for (const QString &folder : {QStringLiteral("."), QDir(programFolder).filePath(dataFromProgram), programFolder}) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        const QString key = canonical.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : canonical;
+        if (!seen.contains(key)) {
+            seen.append(key);
+            folders.append(folder == u"." ? folder : QDir::cleanPath(folder));
+        }
+    }
+    return folders;
+}
+
 Picture FilePictureLoader::load(const QString &fileName)
 {
-    QString problem;
+    QStringList tried;
+    QString problem = noSuchFile;
     QImage image;
-    const QFileInfo info(fileName);
-    if (!info.exists()) {
-        problem = QStringLiteral("no such file");
-    } else if (!info.isFile()) {
-        // A folder, a device or a FIFO, whose opening would wait for a writer for ever: never opened.
-        problem = QStringLiteral("not a regular file");
-    } else {
-        QImageReader reader(fileName);
-        const QSize size = reader.size();
-        if (size.isValid() && qint64(size.width()) * size.height() > maxPixels)
-            problem = QStringLiteral("picture too large (%1 x %2)").arg(size.width()).arg(size.height());
-        else if (!reader.read(&image))
-            problem = reader.errorString();
+    for (const QString &folder : m_folders) {
+        tried.append(QDir(folder).absolutePath());
+        problem = readPicture(QDir(folder).filePath(fileName), image);
+        if (problem != noSuchFile)
+            break;
     }
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "zandrel: cannot load picture %s: %s\n", qPrintable(fileName), qPrintable(problem));
-        return {};
-    }
-    return Picture(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    if (problem.isEmpty())
+        return Picture(std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    const QString where = problem == noSuchFile ? QString() : QStringLiteral(" in ") + tried.constLast();
+    std::fprintf(stderr, "zandrel: cannot load picture %s: %s%s (looked in %s)\n", qPrintable(fileName),
+                 qPrintable(problem), qPrintable(where), qPrintable(tried.join(QStringLiteral(", "))));
+    return {};
 }
 
 double SystemTimeOfDay::secondsSinceMidnight()

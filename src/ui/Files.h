@@ -3,15 +3,29 @@
 
 #include "Services.h"
 
+#include <QStringList>
+
 namespace ui {
 
-// Reads GIF (and any other picture Qt reads) from the working directory. A file that is missing, unreadable or
-// larger than the decode limit gives a null picture and one line on standard error.
+// Reads GIF (and any other picture Qt reads) by name from a list of folders, the first that holds the name. A file
+// that is missing everywhere, unreadable, not a picture or larger than any picture the game shows (PictureBounds.h)
+// gives a null picture and one line on standard error naming the folders tried and the reason.
 class FilePictureLoader : public PictureLoader
 {
 public:
-    static constexpr int maxPixels = 4096 * 4096;
+    // The working directory alone, as a picture name relative to it.
+    FilePictureLoader() : FilePictureLoader(QStringList{QStringLiteral(".")}) {}
+    explicit FilePictureLoader(QStringList folders) : m_folders(std::move(folders)) {}
+
+    // Where the program looks for its picture files: the working directory, then the installed data folder (given
+    // relative to the program's folder, so a moved installation still finds it), then the program's own folder, as
+    // in the build tree. A folder that is another's name for an earlier one is left out.
+    static QStringList searchOrder(const QString &programFolder, const QString &dataFromProgram);
+
     Picture load(const QString &fileName) override;
+
+private:
+    QStringList m_folders;
 };
 
 class SystemTimeOfDay : public TimeOfDay

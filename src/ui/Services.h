@@ -64,6 +64,16 @@ public:
     virtual double secondsSinceMidnight() = 0;
 };
 
+// The counting loop whose run time, read on the time of day before and after, measures the computer's speed. The
+// program runs the real loop; tests record when it runs.
+class CountingLoop
+{
+public:
+    virtual ~CountingLoop() = default;
+    // Returns when the loop has run to its end.
+    virtual void run() = 0;
+};
+
 // The on-screen side of one loaded window.
 class FormView
 {
@@ -103,6 +113,7 @@ struct Runtime
     PictureLoader &pictures;
     RandomSource &random;
     TimeOfDay &timeOfDay;
+    CountingLoop &countingLoop;
     Shell &shell;
     ViewFactory *views = nullptr;
     // The user's decimal separator, used when a number is written as text.

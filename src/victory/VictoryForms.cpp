@@ -12,13 +12,11 @@ using assets::PictureId;
 
 constexpr float designClientWidth = 4680;
 constexpr float designClientHeight = 3195;
-const QColor yellow(255, 255, 0);
-const QColor red(255, 0, 0);
 
 ui::Label::Look labelLook()
 {
     ui::Label::Look look;
-    look.foreColor = yellow;
+    look.foreColor = Qt::yellow;
     look.backColor = Qt::black;
     look.align = ui::Align::Centre;
     look.wordWrap = true;
@@ -39,7 +37,7 @@ const VictoryConstants torvakWins{
     .shipTop = 2640,
     .shipPicture = PictureId::MelzinShip,
     .shotRect = {3240, 2880, 15, 375},
-    .shotLook = {ui::Shape::Outline::Rectangle, 3, yellow, yellow},
+    .shotLook = {ui::Shape::Outline::Rectangle, 3, Qt::yellow, Qt::yellow},
     .shotStart = std::nullopt,
     .shotInFrontOfShip = false,
     .timer1Interval = 250,
@@ -76,7 +74,7 @@ const VictoryConstants melzinWins{
     .shipPicture = PictureId::TorvakShip,
     .shotRect = {3840, 2880, 375, 255},
     // A red disc with a yellow rim: a fill colour is set but no fill pattern, so the back colour shows.
-    .shotLook = {ui::Shape::Outline::Circle, 1, red, yellow},
+    .shotLook = {ui::Shape::Outline::Circle, 1, Qt::red, Qt::yellow},
     .shotStart = PointTwips{3240, 2880},
     .shotInFrontOfShip = true,
     .timer1Interval = 50,

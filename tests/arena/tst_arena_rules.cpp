@@ -1,5 +1,6 @@
 // Lives, lost-life resets, the end of a battle or of practice, and the keys; the tick goes on after every rule.
 #include "arena/Arena.h"
+#include "support/BallDirText.h"
 #include "support/GameFixture.h"
 #include "victory/VictoryForms.h"
 
@@ -28,7 +29,7 @@ private slots:
         GameFixture game;
         auto &a = game.form<Form1>();
         a.Timer1.setInterval(20);
-        a.ballDir = QStringLiteral("ul");
+        a.ballDir = arena::BallDir::ul;
         a.ballSpeedX = a.ballSpeedY = 60;
         a.imgP1.setTop(900);
         a.imgP2.setTop(3100);
@@ -74,7 +75,7 @@ private slots:
         a.Timer1.setInterval(20);
         for (int i = 0; i < 3; ++i) {
             sendBallOut(a, left);
-            a.ballDir = QStringLiteral("dr");
+            a.ballDir = arena::BallDir::dr;
             a.ArenaTick();
         }
         QCOMPARE(game.messages.prompts(), (QStringList{lost, lost, won}));
@@ -93,6 +94,14 @@ private slots:
         // Over: the timer stays off and a further exit changes nothing.
         game.advanceMs(1000);
         QCOMPARE(game.messages.prompts().size(), 3);
+        // A ball put out again is left where it lies: no tick runs to find it.
+        sendBallOut(a, left);
+        game.advanceMs(1000);
+        QCOMPARE(game.messages.prompts().size(), 3);
+        QCOMPARE(a.imgBall.Left(), left ? -10.f : 7800.f);
+        QCOMPARE(a.imgBall.Top(), 1000.f);
+        QCOMPARE(left ? a.livesP1 : a.livesP2, std::int16_t(1));
+        QVERIFY(!a.Timer1.Enabled());
     }
 
     void practiceEndsWithAMessageAndNoWindow()
@@ -168,7 +177,12 @@ private slots:
         a.setEnabled(false);
         game.advanceMs(60'000);
         QVERIFY(!game.messages.prompts().isEmpty());
+        const float p1 = a.imgP1.Top();
         game.program.keyUp(a, 65, 0); // a disabled arena takes no keys
+        QCOMPARE(a.imgP1.Top(), p1);
+        a.setEnabled(true);
+        game.program.keyUp(a, 65, 0);
+        QCOMPARE(a.imgP1.Top(), p1 - 200);
     }
 
     void aWholeBattlePlaysToAWinner()
@@ -187,6 +201,16 @@ private slots:
         QVERIFY(a.livesP1 == 1 || a.livesP2 == 1);
         for (const auto &shown : game.messages.shown())
             QVERIFY(shown.at > 0);
+        // Each message comes from a tick, on the 5 ms grid; the next can come only after the box was open for its
+        // 700 ms with the timer off, and a tick after the timer came on again.
+        const std::int64_t ms = 1'000'000;
+        std::int64_t previous = -1;
+        for (const auto &shown : game.messages.shown()) {
+            QCOMPARE(shown.at % (5 * ms), std::int64_t(0));
+            if (previous >= 0)
+                QVERIFY2(shown.at >= previous + 705 * ms, qPrintable(QString::number(shown.at - previous)));
+            previous = shown.at;
+        }
     }
 
     void aClosedArenaComesBackFresh()

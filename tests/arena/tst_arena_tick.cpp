@@ -1,6 +1,7 @@
 // The ball tick: walls, the move, paddle rebounds with speed-up, the black hole and the paddle limits, in order,
 // with strict distance tests and the numbers the arenas are built with.
 #include "arena/Arena.h"
+#include "support/BallDirText.h"
 #include "support/GameFixture.h"
 
 #include <QTest>
@@ -21,7 +22,7 @@ void place(ArenaForm &a, float left, float top, const char *dir, std::int16_t sp
 {
     a.imgBall.setLeft(left);
     a.imgBall.setTop(top);
-    a.ballDir = QString::fromLatin1(dir);
+    a.ballDir = arena::ballDirFromCode(QString::fromLatin1(dir));
     a.ballSpeedX = speed;
     a.ballSpeedY = speed;
 }

@@ -1,10 +1,11 @@
-// The nine picture files that the victory windows read lie beside the program after the build: one-image GIF89a
-// files with a transparent colour, ships and explosion at the scale of the 40 x 29 ships, winners shaped for the
-// 21 x 40 and 29 x 41 boxes they are stretched into.
+// The nine picture files that the victory windows read lie beside the program after the build, readable by everyone:
+// one-image GIF89a files with a transparent colour, ships and explosion at the scale of the 40 x 29 ships, winners
+// shaped for the 21 x 40 and 29 x 41 boxes they are stretched into.
 #include "GifInfo.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QtTest>
 
@@ -42,6 +43,10 @@ void VictoryFilesTest::files()
     // Exactly this name: the game looks the files up with their case as written.
     const QString path = QDir(QStringLiteral(ZANDREL_GAME_DIR)).filePath(name);
     QVERIFY2(QDir(QStringLiteral(ZANDREL_GAME_DIR)).entryList(QDir::Files).contains(name), qPrintable(path));
+    // Every user of the machine may read it, as its installed copy.
+    const auto permissions = QFileInfo(path).permissions();
+    QVERIFY2(permissions.testFlags(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther),
+             qPrintable(QString::number(permissions.toInt(), 16)));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const GifInfo gif = readGif(file.readAll());

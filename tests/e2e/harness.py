@@ -52,18 +52,35 @@ def start_xvfb(*options):
 
 
 class Display:
-    """The X server the tests use: the one scripts/test started, or our own Xvfb."""
+    """The X server the tests use: the one scripts/test started, or our own Xvfb; with a window manager, always our
+    own Xvfb with that window manager running on it."""
 
-    def __init__(self, *xvfb_options):
+    def __init__(self, *xvfb_options, window_manager=None):
         self.proc = None
-        self.name = os.environ.get("ZANDREL_E2E_DISPLAY", "")
+        self.wm = None
+        self.name = "" if window_manager else os.environ.get("ZANDREL_E2E_DISPLAY", "")
         if not self.name:
             self.proc, self.name = start_xvfb(*xvfb_options)
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
+        if window_manager:
+            self.wm = subprocess.Popen(window_manager, env=self.env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            for _ in range(100):
+                root = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                      capture_output=True, text=True).stdout
+                if "window id" in root:
+                    break
+                time.sleep(0.05)
+            else:
+                self.close()
+                raise Failure(f"{window_manager[0]} did not start on {self.name}")
 
     def close(self):
+        if self.wm:
+            self.wm.terminate()
+            self.wm.wait()
         if self.proc:
             self.proc.terminate()
             self.proc.wait()
@@ -246,12 +263,13 @@ class Picture:
         return n
 
 
-def run(test):
+def run(test, window_manager=None):
     """Runs one test function with a display and the program named on the command line; prints and exits."""
     program = os.path.abspath(sys.argv[1])
-    display = Display()
     game = None
+    display = None
     try:
+        display = Display(window_manager=window_manager)
         def start(pictures_dir=None, program_path=None, cwd=None, env=None):
             nonlocal game
             game = Game(display, program_path or program, pictures_dir, cwd, env)
@@ -268,4 +286,5 @@ def run(test):
             err = game.close()
             if err.strip():
                 print("--- the game's standard error ---\n" + err)
-        display.close()
+        if display:
+            display.close()

@@ -1,5 +1,10 @@
 """The Debian package installs a game that starts from its launcher: the launcher's command, run in the launcher's
-working directory inside an unpacked copy of the package, opens the story window."""
+working directory inside an unpacked copy of the package, opens the story window, whose X11 class is the one the
+launcher names. Started from a folder of its own, the unpacked game finds its picture files in its installed data
+folder, from its own place: a battle played to its end loads every victory picture without a complaint.
+
+The package is unpacked with dpkg-deb rather than installed: its files are exactly those an installation puts in
+place, the machine is left as it was, and the copy lies under another prefix, as a moved installation would."""
 
 import configparser
 import glob
@@ -7,6 +12,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 from harness import check, run
 
@@ -43,11 +49,30 @@ def test(start):
                               "tsrm.gif", "MelzinS.gif", "melzin.gif"]),
           f"the launcher's working directory holds {pictures}")
     command = desktop["Exec"].split()[0]
-    program = os.path.join(root, "usr/bin", command)
-    check(os.access(program, os.X_OK), f"the launcher's command {command} is not in the package's usr/bin")
+    program = os.path.join(root, "usr/games", command)
+    check(os.access(program, os.X_OK), f"the launcher's command {command} is not in the package's usr/games")
 
     game = start(program_path=program, cwd=workdir)
-    game.find_window("The Story So Far...")
+    story = game.find_window("The Story So Far...")
+    wm_class = subprocess.run(["xprop", "-id", story, "WM_CLASS"], env=game.display.env, capture_output=True,
+                              text=True).stdout.split("=")[-1].split(",")[-1].strip().strip('"')
+    check(wm_class == desktop["StartupWMClass"],
+          f"the window's class is {wm_class}, the launcher names {desktop['StartupWMClass']}")
+    game.close()
+
+    elsewhere = tempfile.mkdtemp(prefix="zandrel-elsewhere-")
+    game = start(program_path=program, cwd=elsewhere)
+    game.do_battle(game.open_options(), "1", two_players=True)
+    winner, answered = game.answer_until_won(90)
+    check(winner is not None, f"no victory window within 90 s ({answered} messages answered)")
+    # The last picture is loaded with the closing text, 18.75 s or 14.29 s after the window opens.
+    time.sleep(21)
+    check(game.proc.poll() is None, f"the game ended with status {game.proc.returncode}")
+    game.stderr.flush()
+    game.stderr.seek(0)
+    complaints = [line for line in game.stderr.read().splitlines() if "cannot load" in line]
+    check(not complaints, "started from another folder, the game missed pictures:\n" + "\n".join(complaints))
+    print(f"{winner}: every victory picture loaded, started in {elsewhere}")
 
 
 if __name__ == "__main__":

@@ -126,7 +126,7 @@ class Stress
 public:
     explicit Stress(std::uint64_t seed)
         : random(seed), messages(clock, random),
-          program({clock, messages, pictures, scripted, timeOfDay, shell, &views, QStringLiteral(".")})
+          program({clock, messages, pictures, scripted, timeOfDay, countingLoop, shell, &views, QStringLiteral(".")})
     {
         views.program = &program;
         messages.actElsewhere = [this] { act(true); };
@@ -208,7 +208,7 @@ private:
         for (ArenaForm *arena : {static_cast<ArenaForm *>(shown<Form1>()), static_cast<ArenaForm *>(shown<Form3>())}) {
             if (!arena)
                 continue;
-            static const int keys[] = {ArenaForm::keyA, ArenaForm::keyZ, ArenaForm::keyUp, ArenaForm::keyDown, 32, 81};
+            static const int keys[] = {ui::keyA, ui::keyZ, ui::keyUp, ui::keyDown, ui::keySpace, 81};
             const int key = keys[random() % std::size(keys)];
             const int shift = int(random() % 8);
             add(6, QStringLiteral("key %1 (shift %2) on %3").arg(key).arg(shift).arg(arena->Caption()),
@@ -231,9 +231,8 @@ private:
                                  static_cast<ArenaForm *>(program.loadedForm<Form3>())}) {
             if (!arena)
                 continue;
-            static const QStringList codes{"ul", "ur", "dl", "dr"};
-            if (!codes.contains(arena->ballDir))
-                return QStringLiteral("ballDir \"%1\" in %2").arg(arena->ballDir, arena->Caption());
+            if (std::size_t(arena->ballDir) >= arena::headings.size())
+                return QStringLiteral("ballDir %1 in %2").arg(int(arena->ballDir)).arg(arena->Caption());
             if (arena->livesP1 < 1 || arena->livesP1 > 3)
                 return QStringLiteral("livesP1 %1 in %2").arg(arena->livesP1).arg(arena->Caption());
             if (arena->kind() == arena::ArenaKind::TwoPlayer && (arena->livesP2 < 1 || arena->livesP2 > 3))
@@ -270,6 +269,7 @@ private:
     NoPictures pictures;
     ScriptedRandom scripted;
     ui::FixedTimeOfDay timeOfDay;
+    ui::RecordingCountingLoop countingLoop;
     ui::RecordingShell shell;
     GuardViews views;
 

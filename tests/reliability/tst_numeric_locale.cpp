@@ -1,12 +1,14 @@
 // The speed text is read with a point and written with the given separator whatever the C library's numeric
 // locale: QApplication takes LC_NUMERIC from the environment, and a German user's locale must not turn the
 // proposed "21,875" into "2,.1875" nor read "1.5e3" as 1.
+#include "support/StderrCapture.h"
 #include "ui/Conversions.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 
@@ -50,6 +52,29 @@ private slots:
         QFETCH(int, interval);
         QCOMPARE(ui::rtcR8ValFromBstr(text), value);
         QCOMPARE(ui::floorToInt32(ui::rtcR8ValFromBstr(text)), interval);
+    }
+
+    // Without the C numeric locale a number is read in the program's own (German) one, its point taken as the
+    // comma; one line says so.
+    void readsWithAPointWithoutTheCLocale()
+    {
+        StderrCapture errors;
+        ui::setNewLocaleCall([](int, const char *, locale_t) -> locale_t {
+            errno = ENOMEM;
+            return locale_t(nullptr);
+        });
+        const double fraction = ui::rtcR8ValFromBstr(QStringLiteral("21.875"));
+        const double exponent = ui::rtcR8ValFromBstr(QStringLiteral("1.5e3"));
+        const double comma = ui::rtcR8ValFromBstr(QStringLiteral("21,875"));
+        ui::setNewLocaleCall(::newlocale);
+        const QStringList lines = errors.lines();
+        QCOMPARE(fraction, 21.875);
+        QCOMPARE(exponent, 1500.0);
+        QCOMPARE(comma, 21.0);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("zandrel: cannot make the C numeric locale")),
+                 qPrintable(lines[0]));
+        QCOMPARE(ui::rtcR8ValFromBstr(QStringLiteral("21.875")), 21.875);
     }
 
     void writesWithTheGivenSeparator_data()

@@ -2,7 +2,8 @@
 // GIF, noise, another format under the GIF name, a GIF that claims a huge size, a folder, a FIFO, a file that may
 // not be read), never stops a victory sequence: both windows play to their closing text with the real loader, a
 // file that cannot be used costs one line on standard error per load and nothing more, and no claimed size is
-// ever allocated beyond the decode limit.
+// ever allocated beyond the decode limit. A file larger than any picture of the game (a GIF frame far beyond its
+// screen, a valid 4096 x 4096 GIF, a bitmap that claims as much) is refused from its headers in milliseconds.
 #include "support/GameFixture.h"
 #include "support/StderrCapture.h"
 #include "victory/VictoryForms.h"
@@ -16,7 +17,9 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,7 +27,9 @@
 
 namespace {
 
-enum class Fault { Missing, Empty, Truncated, Noise, Png, Bmp, HugeGif, LargeGif, Folder, Fifo, Unreadable };
+enum class Fault {
+    Missing, Empty, Truncated, Noise, Png, Bmp, HugeGif, LargeGif, HugeFrameGif, HugeValidGif, Folder, Fifo, Unreadable
+};
 
 const QStringList nineFiles{"msrs.gif", "msrm.gif", "boom.gif", "TorvakS.gif", "torvak.gif",
                             "tsrs.gif", "tsrm.gif", "MelzinS.gif", "melzin.gif"};
@@ -49,6 +54,75 @@ QByteArray claimingGif(quint16 width, quint16 height)
     return gif;
 }
 
+void put16(QByteArray &bytes, int value)
+{
+    bytes.append(char(value & 0xff)).append(char(value >> 8 & 0xff));
+}
+
+// The LZW codes of a frame of one colour, covering every one of its pixels. After each clear the codes stand for
+// runs one pixel longer than the one before (each the table entry it defines), so 30000 x 30000 pixels take about
+// 700 KB and cost a decoder the walk over every pixel.
+QByteArray solidFrameCodes(qint64 pixels)
+{
+    constexpr int clear = 4, end = 5, firstFree = 6, tableSize = 4096; // LZW minimum code size 2
+    QByteArray codes;
+    quint32 pending = 0;
+    int pendingBits = 0, codeSize = 3, nextFree = firstFree;
+    bool firstAfterClear = true;
+    auto put = [&](int code) {
+        pending |= quint32(code) << pendingBits;
+        for (pendingBits += codeSize; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
+            codes.append(char(pending & 0xff));
+        // Every code but the first after a clear defines a table entry; the code size grows as the decoder's does.
+        if (code == clear) {
+            codeSize = 3;
+            nextFree = firstFree;
+            firstAfterClear = true;
+        } else if (firstAfterClear) {
+            firstAfterClear = false;
+        } else if (nextFree < tableSize && ++nextFree >= 1 << codeSize && codeSize < 12) {
+            ++codeSize;
+        }
+    };
+    while (pixels > 0) {
+        put(clear);
+        put(0);
+        --pixels;
+        for (qint64 run = 2; pixels > 0 && nextFree < tableSize; ++run) {
+            const qint64 length = std::min(run, pixels); // a shorter run is an entry already defined
+            put(length == 1 ? 0 : int(firstFree + length - 2));
+            pixels -= length;
+        }
+    }
+    put(end);
+    if (pendingBits > 0)
+        codes.append(char(pending & 0xff));
+    return codes;
+}
+
+// A GIF89a of one colour with the given screen and frames, its frames' data complete and valid.
+QByteArray solidGif(QSize screen, std::initializer_list<QSize> frames)
+{
+    QByteArray gif("GIF89a");
+    put16(gif, screen.width());
+    put16(gif, screen.height());
+    gif.append(char(0x80)).append('\0').append('\0');     // global table of 2 colours
+    gif.append("\x00\x00\xff\xff\xff\xff", 6);
+    for (QSize frame : frames) {
+        gif.append(',');
+        put16(gif, 0);
+        put16(gif, 0);
+        put16(gif, frame.width());
+        put16(gif, frame.height());
+        gif.append('\0').append('\x02');                   // no local table; LZW minimum code size 2
+        const QByteArray codes = solidFrameCodes(qint64(frame.width()) * frame.height());
+        for (qsizetype at = 0; at < codes.size(); at += 255)
+            gif.append(char(std::min<qsizetype>(255, codes.size() - at))).append(codes.mid(at, 255));
+        gif.append('\0');
+    }
+    return gif.append(';');
+}
+
 QByteArray encoded(const char *format)
 {
     QImage image(30, 20, QImage::Format_RGB32);
@@ -60,11 +134,41 @@ QByteArray encoded(const char *format)
     return bytes;
 }
 
+// A bitmap header that claims width x height over the few pixels of a small one.
+QByteArray claimingBmp(qint32 width, qint32 height)
+{
+    QByteArray bmp = encoded("BMP");
+    for (const auto &[offset, value] : {std::pair{18, width}, std::pair{22, height}})
+        for (int i = 0; i < 4; ++i)
+            bmp[offset + i] = char(value >> (8 * i) & 0xff);
+    return bmp;
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The peak resident size since the last reset, so that one row's peak never hides the next row's.
 qint64 peakResidentKiB()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// Lowers the peak to the present resident size (Linux 4.0 on); false where that is not allowed.
+bool resetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
 
 } // namespace
@@ -90,6 +194,8 @@ private slots:
             {"missing", Fault::Missing},   {"empty", Fault::Empty},         {"truncated GIF", Fault::Truncated},
             {"random bytes", Fault::Noise}, {"PNG", Fault::Png},            {"BMP", Fault::Bmp},
             {"claims 60000 x 60000", Fault::HugeGif}, {"claims 5000 x 5000", Fault::LargeGif},
+            {"frame 30000 x 30000 in a 10 x 10 screen", Fault::HugeFrameGif},
+            {"valid 4096 x 4096", Fault::HugeValidGif},
             {"folder", Fault::Folder},     {"FIFO", Fault::Fifo},           {"no read permission", Fault::Unreadable},
         };
         for (const QString &file : nineFiles)
@@ -157,6 +263,12 @@ private slots:
             // Above the game's limit but within Qt's own allocation limit of 128 MB: Qt alone would decode it.
             QVERIFY(write(claimingGif(5000, 5000)));
             break;
+        case Fault::HugeFrameGif:
+            QVERIFY(write(hugeFrameGif()));
+            break;
+        case Fault::HugeValidGif:
+            QVERIFY(write(hugeValidGif()));
+            break;
         case Fault::Folder:
             QVERIFY(QDir(folder.path()).mkdir(file));
             break;
@@ -175,8 +287,9 @@ private slots:
 
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder.path()));
+        resetPeakResident();
         const qint64 peakBefore = peakResidentKiB();
-        std::vector<QString> captions;
+        std::vector<QString> captions, captionsJustBefore, captionsJustAfter; // Form6, then Form5 for the last two
         std::vector<int> enabledTimers;
         bool ended = false;
         QStringList lines;
@@ -190,9 +303,18 @@ private slots:
             }
             auto &torvak = fixture.form<victory::Form5>();
             auto &melzin = fixture.form<victory::Form6>();
+            const std::int64_t shownMs = fixture.nowMs();
             torvak.Show();
             melzin.Show();
-            fixture.advanceMs(30'000);
+            // Each closing text comes within half a percent of its time.
+            for (const auto &[form, closingMs] : {std::pair<victory::VictoryForm *, std::int64_t>{&melzin, 14290},
+                                                  std::pair<victory::VictoryForm *, std::int64_t>{&torvak, 18750}}) {
+                fixture.advanceMs(shownMs + closingMs * 995 / 1000 - fixture.nowMs());
+                captionsJustBefore.push_back(form->Label1.Caption());
+                fixture.advanceMs(shownMs + closingMs * 1005 / 1000 - fixture.nowMs());
+                captionsJustAfter.push_back(form->Label1.Caption());
+            }
+            fixture.advanceMs(shownMs + 30'000 - fixture.nowMs());
             if (dropRights) {
                 setfsuid(0);
                 setfsgid(0);
@@ -213,6 +335,10 @@ private slots:
         QCOMPARE(captions[1], victory::melzinWins.closingText);
         QCOMPARE(enabledTimers, std::vector<int>({0, 0}));
         QVERIFY(!ended);
+        QCOMPARE(captionsJustAfter, std::vector<QString>({victory::melzinWins.closingText,
+                                                         victory::torvakWins.closingText}));
+        QVERIFY(captionsJustBefore[0] != victory::melzinWins.closingText);
+        QVERIFY(captionsJustBefore[1] != victory::torvakWins.closingText);
 
         // boom.gif is read by both windows, every other file by one; each failed read says so once.
         const int loads = file == u"boom.gif" ? 2 : 1;
@@ -224,6 +350,76 @@ private slots:
                                    : "the file was read with the test's own rights");
         // Nothing near the claimed sizes (5000 x 5000 is 100 MB of pixels) was ever held.
         QVERIFY2(grownKiB < 32 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grownKiB)));
+    }
+
+    void oversizedRefusedBeforeDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("GIF frame 30000 x 30000 in a 10 x 10 screen")
+            << hugeFrameGif() << QStringLiteral("frame 1 too large (30000 x 30000)");
+        QTest::newRow("valid GIF 4096 x 4096") << hugeValidGif() << QStringLiteral("too large (4096 x 4096)");
+        QTest::newRow("GIF second frame 30000 x 30000")
+            << solidGif({40, 29}, {{40, 29}, {30000, 30000}}) << QStringLiteral("frame 2 too large (30000 x 30000)");
+        QTest::newRow("BMP claims 4096 x 4096") << claimingBmp(4096, 4096)
+                                                << QStringLiteral("too large (4096 x 4096)");
+        QByteArray longGif = solidGif({40, 29}, {{40, 29}});
+        longGif.insert(longGif.size() - 1, QByteArray(9 << 20, '\0'));
+        QTest::newRow("9 MiB GIF") << longGif << QStringLiteral("too large (%1 bytes)").arg(longGif.size());
+    }
+
+    // Each refusal costs under 10 ms of processor time, asserted because it is what keeps the windows running (Qt
+    // alone spends seconds on the 30000 x 30000 frame), and holds no more than a few MiB.
+    void oversizedRefusedBeforeDecoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("boom.gif"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        ui::FilePictureLoader loader(QStringList{folder.path()});
+        QVERIFY(resetPeakResident());
+        const qint64 peakBefore = peakResidentKiB();
+        std::vector<double> cpuMs;
+        bool refused = true;
+        QStringList lines;
+        {
+            StderrCapture capture;
+            for (int i = 0; i < 3; ++i) {
+                const double start = threadCpuMs();
+                refused = loader.load(QStringLiteral("boom.gif")).isNull() && refused;
+                cpuMs.push_back(threadCpuMs() - start);
+            }
+            lines = capture.lines();
+        }
+        const qint64 grownKiB = peakResidentKiB() - peakBefore;
+        const double slowest = *std::max_element(cpuMs.begin(), cpuMs.end());
+        qInfo("%lld bytes: at most %.3f ms of processor time a load; peak grew by %lld KiB", qint64(bytes.size()),
+              slowest, grownKiB);
+
+        QVERIFY(refused);
+        QCOMPARE(lines.size(), 3);
+        for (const QString &line : lines)
+            QVERIFY2(line.startsWith(QStringLiteral("zandrel: cannot load picture boom.gif: %1 in ").arg(reason)),
+                     qPrintable(line));
+        QVERIFY2(slowest < 10, qPrintable(QStringLiteral("%1 ms").arg(slowest)));
+        QVERIFY2(grownKiB < 4 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grownKiB)));
+    }
+
+private:
+    // Made once: the frame's data is some 700 KB.
+    static const QByteArray &hugeFrameGif()
+    {
+        static const QByteArray gif = solidGif({10, 10}, {{30000, 30000}});
+        return gif;
+    }
+    static const QByteArray &hugeValidGif()
+    {
+        static const QByteArray gif = solidGif({4096, 4096}, {{4096, 4096}});
+        return gif;
     }
 };
 

@@ -59,6 +59,8 @@ private slots:
     void winnerScaledIntoItsBox();
     void shotAgainstShip_data();
     void shotAgainstShip();
+    void shotColours_data();
+    void shotColours();
     void closingTextOpaqueInFront();
 
 private:
@@ -183,6 +185,37 @@ void VictoryDrawing::shotAgainstShip()
             ++overlapping;
         }
     QVERIFY(overlapping > 0);
+}
+
+void VictoryDrawing::shotColours_data()
+{
+    QTest::addColumn<bool>("melzinWins");
+    QTest::addColumn<QRgb>("fill");
+    QTest::addColumn<QRgb>("rim");
+    QTest::newRow("Form5: a yellow bar") << false << qRgb(255, 255, 0) << qRgb(255, 255, 0);
+    QTest::newRow("Form6: a red disc with a yellow rim") << true << qRgb(255, 0, 0) << qRgb(255, 255, 0);
+}
+
+// The shot drawn alone on black: its middle has the fill colour, the first pixel of it above the middle the rim's.
+void VictoryDrawing::shotColours()
+{
+    QFETCH(bool, melzinWins);
+    QFETCH(QRgb, fill);
+    QFETCH(QRgb, rim);
+    GameFixture game(&m_views);
+    victory::VictoryForm &form = shownVictory(game, melzinWins);
+    form.Image1.setVisible(false);
+    form.Line1.setVisible(true);
+    const QImage shot = grab(form);
+    const ui::Shape &line = form.Line1;
+    const QRect box(px(line.Left()), px(line.Top()), px(line.Width()), px(line.Height()));
+    const QPoint middle = box.center();
+    COMPARE_PIXEL(shot, middle, fill);
+    QPoint edge = middle;
+    while (edge.y() > 0 && shot.pixel(edge.x(), edge.y() - 1) != qRgb(0, 0, 0))
+        edge.ry() -= 1;
+    QVERIFY(edge.y() < middle.y());
+    COMPARE_PIXEL(shot, edge, rim);
 }
 
 void VictoryDrawing::closingTextOpaqueInFront()

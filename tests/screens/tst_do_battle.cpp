@@ -34,7 +34,7 @@ void sendBallOutLeft(ArenaForm &a)
 {
     a.imgBall.setLeft(-10);
     a.imgBall.setTop(1000);
-    a.ballDir = QStringLiteral("dl");
+    a.ballDir = arena::BallDir::dl;
 }
 
 } // namespace
@@ -90,7 +90,7 @@ private slots:
         game.program.click(options.cmdOk);
         auto &battle = game.form<Form1>();
         game.advanceMs(210); // ten ticks, 10 ms into the next
-        game.program.keyUp(battle, ArenaForm::keyZ, 0);
+        game.program.keyUp(battle, ui::keyZ, 0);
         const float left = battle.imgBall.Left();
         const float top = battle.imgBall.Top();
         QCOMPARE(left, 3840.f - 10 * 40);
@@ -154,7 +154,7 @@ private slots:
 
         // The hidden practice arena plays on and still shows its messages; being disabled it takes no keys.
         sendBallOutLeft(practice);
-        game.program.keyUp(practice, ArenaForm::keyZ, 0);
+        game.program.keyUp(practice, ui::keyZ, 0);
         QCOMPARE(practice.imgP1.Top(), 2280.f);
         game.advanceMs(20);
         QCOMPARE(game.messages.prompts(), QStringList{"Torvak looses a life"});
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(practice.Timer1.isArmed());
         // The arena shown now ticks but takes no keys either.
         const float battleLeft = battle.imgBall.Left();
-        game.program.keyUp(battle, ArenaForm::keyZ, 0);
+        game.program.keyUp(battle, ui::keyZ, 0);
         QCOMPARE(battle.imgP1.Top(), 2280.f);
         game.advanceMs(20);
         QCOMPARE(battle.imgBall.Left(), battleLeft - 40);

@@ -21,8 +21,8 @@ constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
 struct Options
 {
     explicit Options(const QString &separator = QStringLiteral("."))
-        : program({game.clock, game.messages, game.pictures, game.random, game.timeOfDay, game.shell, nullptr,
-                   separator})
+        : program({game.clock, game.messages, game.pictures, game.random, game.timeOfDay, game.countingLoop, game.shell,
+                   nullptr, separator})
     {
     }
     Form2 &form() { return program.form<Form2>(); }
@@ -39,6 +39,24 @@ class TestOptions : public QObject
     Q_OBJECT
 private slots:
     void countingLoopStopsOneAboveTheBound() { QCOMPARE(screens::runCalibrationLoop(), 1'000'001.0); }
+
+    // The warning first, then the clock, the counting loop and the clock again: the first measurement is the loop's.
+    void countingLoopRunsBetweenTheFirstTwoReadings()
+    {
+        Options o;
+        o.game.timeOfDay.setReadings({10.0, 10.5, 11.0});
+        int readingsBefore = -1;
+        int messagesBefore = -1;
+        o.game.countingLoop.whileRunning([&] {
+            readingsBefore = o.game.timeOfDay.readingsTaken();
+            messagesBefore = int(o.game.messages.shown().size());
+        });
+        o.form();
+        QCOMPARE(o.game.countingLoop.runs(), 1);
+        QCOMPARE(readingsBefore, 1);
+        QCOMPARE(messagesBefore, 1);
+        QCOMPARE(o.game.timeOfDay.readingsTaken(), 3);
+    }
 
     // Readings: before the loop, after it, and after the first text write.
     void calibrationProposesTheSpeed_data()
@@ -119,8 +137,8 @@ private slots:
         GameFixture game;
         game.timeOfDay.setReadings({10.0, 10.5, 11.0});
         Spy spy(game.timeOfDay);
-        ui::Program program({game.clock, game.messages, game.pictures, game.random, spy, game.shell, nullptr,
-                             QStringLiteral(".")});
+        ui::Program program({game.clock, game.messages, game.pictures, game.random, spy, game.countingLoop,
+                             game.shell, nullptr, QStringLiteral(".")});
         spy.program = &program;
         auto &f = program.form<Form2>();
         QCOMPARE(spy.seen, QStringLiteral("0.5"));

@@ -1,16 +1,29 @@
 // The story window turns its pages at 10 s and 20 s whether shown or hidden, and Play opens the options window
 // after its warning and calibration, then hides and disables the story; Exit and the close boxes end the game.
 #include "arena/Arena.h"
+#include "assets/Pictures.h"
 #include "screens/Options.h"
 #include "screens/Story.h"
 #include "support/GameFixture.h"
 
 #include <QTest>
 
+using assets::PictureId;
 using screens::Form2;
 using screens::Form4;
 
+Q_DECLARE_METATYPE(PictureId)
+
 namespace {
+
+// The built-in picture whose decoded image this is (each is decoded once and then shared), by its resource.
+QString builtInSourceOf(const QImage &image)
+{
+    for (int i = 0; i < assets::pictureCount; ++i)
+        if (assets::picture(PictureId(i)).cacheKey() == image.cacheKey())
+            return assets::resourcePath(PictureId(i));
+    return QStringLiteral("no built-in picture");
+}
 
 const QString page1 = QStringLiteral(
     "The Earth is under threat!  It is the main target for the evil alien emperor Melzin.  His people want the "
@@ -219,6 +232,42 @@ private slots:
         QVERIFY(story.Command1.Caption().isEmpty());
         QVERIFY(!story.Command1.look().picture.isNull());
         QVERIFY(!story.cmdExit.look().picture.isNull());
+    }
+
+    // Each picture control shows its own catalogue picture, not merely one of the same size: the two figures are
+    // both 37 x 54, and the Earth's story copy has the arena copy's very pixels.
+    void eachControlShowsItsOwnPicture_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<PictureId>("picture");
+        const std::pair<const char *, PictureId> rows[] = {
+            {"Image6", PictureId::EarthStory},  {"Image5", PictureId::BlackHole},
+            {"Image4(0)", PictureId::StarTile}, {"Image4(1)", PictureId::StarTile},
+            {"Image4(2)", PictureId::StarTile}, {"Image4(3)", PictureId::StarTile},
+            {"Image4(4)", PictureId::StarTile}, {"Image4(5)", PictureId::StarTile},
+            {"Image3", PictureId::StarTile},    {"Image2", PictureId::TorvakStory},
+            {"Image1", PictureId::MelzinStory}, {"cmdExit", PictureId::ExitButton},
+            {"Command1", PictureId::PlayButton},
+        };
+        for (const auto &[control, picture] : rows)
+            QTest::newRow(control) << QString::fromLatin1(control) << picture;
+    }
+
+    void eachControlShowsItsOwnPicture()
+    {
+        QFETCH(QString, control);
+        QFETCH(PictureId, picture);
+        GameFixture game;
+        auto &story = game.form<Form4>();
+        QImage shown;
+        for (const ui::Control *c : story.stacking())
+            if (c->name() == control && c->kind() == ui::Control::Kind::Image)
+                shown = static_cast<const ui::Image *>(c)->picture().image();
+        for (const ui::CommandButton *button : {&story.cmdExit, &story.Command1})
+            if (button->name() == control)
+                shown = button->look().picture.image();
+        QVERIFY2(!shown.isNull(), qPrintable(control));
+        QCOMPARE(builtInSourceOf(shown), assets::resourcePath(picture));
     }
 };
 

@@ -23,6 +23,6 @@ float ScriptedRandom::next()
 }
 
 GameFixture::GameFixture(ui::ViewFactory *views)
-    : program({clock, messages, pictures, random, timeOfDay, shell, views, QStringLiteral(".")})
+    : program({clock, messages, pictures, random, timeOfDay, countingLoop, shell, views, QStringLiteral(".")})
 {
 }

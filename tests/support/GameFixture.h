@@ -49,6 +49,7 @@ public:
     ui::FilePictureLoader pictures;
     ScriptedRandom random;
     ui::FixedTimeOfDay timeOfDay;
+    ui::RecordingCountingLoop countingLoop;
     ui::RecordingShell shell;
     ui::Program program;
 };

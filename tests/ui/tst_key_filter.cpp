@@ -12,7 +12,7 @@ class TestKeyFilter : public QObject
 private slots:
     void aHeldKeyGivesOneKeyUp()
     {
-        Filter f;
+        Filter f{ui::WindowSystem::X11};
         // Auto-repeat: release and press share their timestamp; Qt flagged none of them.
         for (quint64 t = 1000; t < 2000; t += 40) {
             f.release(Qt::Key_A, t, 65, 0);
@@ -30,7 +30,7 @@ private slots:
 
     void aQuickSecondPressKeepsTheFirstRelease()
     {
-        Filter f;
+        Filter f{ui::WindowSystem::X11};
         f.release(Qt::Key_Z, 500, 90, 1);
         f.press(Qt::Key_Z, 505); // a new press, not a repeat
         auto ups = f.takeConfirmed();
@@ -43,7 +43,7 @@ private slots:
 
     void otherKeysDoNotCancelAHeldRelease()
     {
-        Filter f;
+        Filter f{ui::WindowSystem::X11};
         f.release(Qt::Key_Up, 100, 38, 0);
         f.press(Qt::Key_Down, 100);
         QVERIFY(f.takeConfirmed().empty());

@@ -52,6 +52,19 @@ public:
     explicit Other(ui::Program &program) : ui::Form(program, {QStringLiteral("Other"), 1500, 1200}) {}
 };
 
+class Clicker : public ui::Form
+{
+public:
+    explicit Clicker(ui::Program &program) : ui::Form(program, {QStringLiteral("Clicker"), 1500, 1200})
+    {
+        setWidgets({&cmdGo});
+        cmdGo.Click = [this] { ++clicks; };
+    }
+
+    ui::CommandButton cmdGo{*this, QStringLiteral("cmdGo"), {120, 120, 975, 375}, QStringLiteral("Go"), {}, 0};
+    int clicks = 0;
+};
+
 } // namespace
 
 class TestLifecycle : public QObject
@@ -182,6 +195,20 @@ private slots:
         QVERIFY(!f.Enabled()); // Show never changes Enabled
         game.program.keyUp(f, 90, 0);
         QCOMPARE(f.keys, std::vector<int>{65});
+    }
+
+    void aDisabledWindowTakesNoClicks()
+    {
+        GameFixture game;
+        auto &f = game.form<Clicker>();
+        f.Show();
+        game.program.click(f.cmdGo);
+        f.setEnabled(false);
+        game.program.click(f.cmdGo);
+        QCOMPARE(f.clicks, 1);
+        f.setEnabled(true);
+        game.program.click(f.cmdGo);
+        QCOMPARE(f.clicks, 2);
     }
 };
 

@@ -128,7 +128,7 @@ public:
         Snapshot after;
     };
 
-    VictoryGame() : program({clock, messages, pictures, random, timeOfDay, shell, nullptr, QStringLiteral(".")})
+    VictoryGame() : program({clock, messages, pictures, random, timeOfDay, countingLoop, shell, nullptr, QStringLiteral(".")})
     {
         program.form<HostForm>().Show();
     }
@@ -178,6 +178,7 @@ public:
     RecordingPictures pictures;
     ScriptedRandom random;
     ui::FixedTimeOfDay timeOfDay;
+    ui::RecordingCountingLoop countingLoop;
     ui::RecordingShell shell;
     ui::Program program;
     std::vector<Event> events;

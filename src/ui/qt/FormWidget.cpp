@@ -5,12 +5,14 @@
 #include "Fonts.h"
 #include "GameKeys.h"
 #include "PixelGeometry.h"
+#include "WindowPlacement.h"
 #include "ui/Program.h"
 
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QWindow>
@@ -35,10 +37,10 @@ bool mayRequestActivation()
 
 } // namespace
 
-FormWidget::FormWidget(Form &form, const QIcon &icon)
+FormWidget::FormWidget(Form &form, const QIcon &icon, WindowSystem windowSystem)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                            | Qt::MSWindowsFixedSizeDialogHint),
-      m_form(&form)
+      m_form(&form), m_windowSystem(windowSystem), m_keys(windowSystem)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(form.Caption());
@@ -128,8 +130,11 @@ void FormWidget::applyVisible(bool visible)
     if (!m_placed) {
         m_placed = true;
         if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
+            // A window's position is its frame's corner; until a window manager frames it, its outer size is its
+            // client size.
+            m_placeArea = screen->availableGeometry();
+            m_awaitingFrame = true;
+            move(centredOrigin(m_placeArea, frameGeometry().size()));
         }
         if (m_form) {
             if (Control *first = m_form->firstFocus(); first && m_hosted.value(first))
@@ -140,6 +145,16 @@ void FormWidget::applyVisible(bool visible)
     raise();
     if (mayRequestActivation())
         activateWindow();
+}
+
+void FormWidget::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // The window manager tells the frame's size only once it has framed the shown window, before its first paint.
+    if (m_awaitingFrame && frameGeometry().size() != size()) {
+        m_awaitingFrame = false;
+        move(centredOrigin(m_placeArea, frameGeometry().size()));
+    }
 }
 
 void FormWidget::repaintTwips(const RectTwips &before, const RectTwips &after)
@@ -189,6 +204,17 @@ void FormWidget::paintEvent(QPaintEvent *event)
     }
 }
 
+bool FormWidget::event(QEvent *event)
+{
+    // A modal box has opened and takes the keys from here on: a release still held back belongs to no window, and
+    // delivered from the box's event loop it would reach a window whose handler waits for that box.
+    if (event->type() == QEvent::WindowBlocked) {
+        m_keyTimer.stop();
+        m_keys.drop();
+    }
+    return QWidget::event(event);
+}
+
 void FormWidget::keyPressEvent(QKeyEvent *event)
 {
     m_keys.press(event->key(), event->timestamp());
@@ -201,8 +227,10 @@ void FormWidget::keyPressEvent(QKeyEvent *event)
 void FormWidget::keyReleaseEvent(QKeyEvent *event)
 {
     if (!event->isAutoRepeat()) {
-        m_keys.release(event->key(), event->timestamp(), gameKeyCode(event->key()), gameShift(event->modifiers()));
-        m_keyTimer.start();
+        const int keyCode = gameKeyCode(event->key(), xkbKeycodeOf(event->nativeScanCode(), m_windowSystem));
+        m_keys.release(event->key(), event->timestamp(), keyCode, gameShift(event->modifiers()));
+        if (m_keys.holding())
+            m_keyTimer.start();
         deliverKeys();
     }
     event->accept();

@@ -18,7 +18,8 @@ namespace ui {
 class FormWidget : public QWidget, public HostWindow
 {
 public:
-    FormWidget(Form &form, const QIcon &icon);
+    // The window system decides how key releases are told from the keyboard's auto-repeat and placed.
+    FormWidget(Form &form, const QIcon &icon, WindowSystem windowSystem = currentWindowSystem());
     void detach();
     void repaintTwips(const RectTwips &before, const RectTwips &after);
     void syncWidget(Control &control);
@@ -27,10 +28,12 @@ public:
     Program *attachedProgram() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void createWidgets();
@@ -38,11 +41,15 @@ private:
     void deliverKeys();
 
     Form *m_form;
+    WindowSystem m_windowSystem;
     QHash<Control *, QPointer<QWidget>> m_hosted;
     KeyReleaseFilter m_keys;
     QTimer m_keyTimer;
     BackdropComposer m_backdrop;
     bool m_placed = false;
+    // Placed before the window manager framed it: centred again, once, when its frame is known.
+    bool m_awaitingFrame = false;
+    QRect m_placeArea;
 };
 
 class QtFormView : public FormView

@@ -1,35 +1,82 @@
 // Qt's keys and modifiers as the game's key codes and shift states.
 #include "GameKeys.h"
 
+#include "ui/KeyCodes.h"
+
+#include <QChar>
+#include <array>
+#include <utility>
+
+#if __has_include(<linux/input-event-codes.h>)
+#include <linux/input-event-codes.h>
+#endif
+
 namespace ui {
 
-int gameKeyCode(int qtKey)
+namespace {
+
+#if __has_include(<linux/input-event-codes.h>)
+// XKB numbers a key 8 above its evdev code.
+constexpr quint32 xkbKeycodeOffset = 8;
+
+// The letter keys of a US keyboard, by evdev code.
+constexpr std::array<std::pair<int, char>, 26> usLetterPlaces{{
+    {KEY_A, 'A'}, {KEY_B, 'B'}, {KEY_C, 'C'}, {KEY_D, 'D'}, {KEY_E, 'E'}, {KEY_F, 'F'}, {KEY_G, 'G'},
+    {KEY_H, 'H'}, {KEY_I, 'I'}, {KEY_J, 'J'}, {KEY_K, 'K'}, {KEY_L, 'L'}, {KEY_M, 'M'}, {KEY_N, 'N'},
+    {KEY_O, 'O'}, {KEY_P, 'P'}, {KEY_Q, 'Q'}, {KEY_R, 'R'}, {KEY_S, 'S'}, {KEY_T, 'T'}, {KEY_U, 'U'},
+    {KEY_V, 'V'}, {KEY_W, 'W'}, {KEY_X, 'X'}, {KEY_Y, 'Y'}, {KEY_Z, 'Z'},
+}};
+
+int usLetterAt(quint32 xkbKeycode)
+{
+    for (const auto &[evdev, letter] : usLetterPlaces)
+        if (quint32(evdev) + xkbKeycodeOffset == xkbKeycode)
+            return letter;
+    return 0;
+}
+#else
+int usLetterAt(quint32)
+{
+    return 0; // no evdev numbering to place keys by
+}
+#endif
+
+// Qt reports a key that types text as the capital of its character; its own keys (arrows, F1) lie above Unicode.
+bool typesLetter(int qtKey)
+{
+    return qtKey > 0 && qtKey <= 0x10ffff && QChar::isLetter(char32_t(qtKey));
+}
+
+} // namespace
+
+// Qt numbers letters and digits by their characters, as the game does.
+static_assert(Qt::Key_A == keyA && Qt::Key_Z == keyZ);
+
+int gameKeyCode(int qtKey, quint32 xkbKeycode)
 {
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
         return qtKey; // the same numbers as the game's codes
-    switch (qtKey) {
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    default:
-        return 0;
-    }
+    struct Key
+    {
+        int qtKey;
+        int code;
+    };
+    static constexpr Key keys[] = {
+        {Qt::Key_Left, keyLeft},     {Qt::Key_Up, keyUp},         {Qt::Key_Right, keyRight},
+        {Qt::Key_Down, keyDown},     {Qt::Key_Space, keySpace},   {Qt::Key_Return, keyReturn},
+        {Qt::Key_Enter, keyReturn},  {Qt::Key_Escape, keyEscape}, {Qt::Key_Shift, keyShift},
+        {Qt::Key_Control, keyControl},
+    };
+    for (const Key &key : keys)
+        if (key.qtKey == qtKey)
+            return key.code;
+    // A letter of another script (Cyrillic, Greek) or a Latin letter beyond A to Z (Ö): by its place.
+    return typesLetter(qtKey) ? usLetterAt(xkbKeycode) : 0;
+}
+
+quint32 xkbKeycodeOf(quint32 nativeScanCode, WindowSystem windowSystem)
+{
+    return windowSystem == WindowSystem::Other ? 0 : nativeScanCode;
 }
 
 int gameShift(Qt::KeyboardModifiers modifiers)

@@ -1,12 +1,19 @@
 // Qt's keys and modifiers as the game's key codes and shift states.
 #pragma once
 
+#include "WindowSystem.h"
+
 #include <Qt>
 
 namespace ui {
 
-// The game's key codes for Qt's keys: letters as their capitals, 37 to 40 for the arrows; 0 for others.
-int gameKeyCode(int qtKey);
+// The game's key code of a key: a key that types a Latin letter gives that letter's capital (65 to 90) wherever it
+// sits; a key that types a letter of another script gives the capital of the US letter at its place, found from its
+// XKB keycode (0: the place is not known); the codes of ui/KeyCodes.h for the arrows and
+// the other named keys; 0 for keys the game has no code for.
+int gameKeyCode(int qtKey, quint32 xkbKeycode = 0);
+// The XKB keycode of a key event's native scan code, or 0 where the window system numbers keys otherwise.
+quint32 xkbKeycodeOf(quint32 nativeScanCode, WindowSystem windowSystem);
 int gameShift(Qt::KeyboardModifiers modifiers);
 
 } // namespace ui

@@ -29,9 +29,22 @@ QWidget *hostCommandButton(CommandButton &button, QWidget *parent, const HostWin
     return b;
 }
 
+namespace {
+
+// A text the program writes is shown from its first character with the caret before it, as the game's edit control
+// showed it; Qt would leave the caret, and so the view, at its end. What the player types never comes here.
+void showProgramText(QLineEdit &e, const QString &text)
+{
+    e.setText(text);
+    e.setCursorPosition(0);
+}
+
+} // namespace
+
 QWidget *hostTextBox(TextBox &box, QWidget *parent, const HostWindow &window)
 {
-    auto *e = new QLineEdit(box.Text(), parent);
+    auto *e = new QLineEdit(parent);
+    showProgramText(*e, box.Text());
     QObject::connect(e, &QLineEdit::textEdited, e, [&window, &box](const QString &text) {
         if (Program *program = window.attachedProgram())
             program->editText(box, text);
@@ -64,7 +77,7 @@ void syncTextBox(const TextBox &box, QWidget &widget)
 {
     auto &e = static_cast<QLineEdit &>(widget);
     if (e.text() != box.Text())
-        e.setText(box.Text());
+        showProgramText(e, box.Text());
 }
 
 void syncOptionButton(const OptionButton &option, QWidget &widget)

@@ -5,6 +5,8 @@
 
 namespace ui {
 
+KeyReleaseFilter::KeyReleaseFilter(WindowSystem windowSystem) : m_holdReleases(windowSystem == WindowSystem::X11) {}
+
 void KeyReleaseFilter::press(int key, quint64 timestamp)
 {
     auto it = m_held.find(key);
@@ -17,6 +19,10 @@ void KeyReleaseFilter::press(int key, quint64 timestamp)
 
 void KeyReleaseFilter::release(int key, quint64 timestamp, int keyCode, int shift)
 {
+    if (!m_holdReleases) {
+        m_confirmed.push_back({keyCode, shift});
+        return;
+    }
     if (auto it = m_held.find(key); it != m_held.end())
         m_confirmed.push_back(it->keyUp);
     m_held.insert(key, {timestamp, {keyCode, shift}});

@@ -1,22 +1,30 @@
 // Key releases turned into key-ups, with the X server's auto-repeat pairs filtered out.
 #pragma once
 
+#include "WindowSystem.h"
+
 #include <QHash>
 #include <vector>
 
 namespace ui {
 
-// Turns key releases into key-up events, letting through one release per real press: the X server's auto-repeat
-// sends release and press pairs with one timestamp, and Qt cannot flag a release whose press is not queued yet.
+// Turns key releases into key-up events, letting through one release per real press. On X11 the server's auto-repeat
+// sends release and press pairs with one timestamp, and Qt cannot flag a release whose press is not queued yet, so a
+// release is held until it shows itself real. Elsewhere Qt flags every repeat and a release it did not flag is real
+// at once.
 class KeyReleaseFilter
 {
 public:
+    explicit KeyReleaseFilter(WindowSystem windowSystem);
     // A press: a held release of the same key with the same timestamp was auto-repeat and is dropped.
     void press(int key, quint64 timestamp);
-    // A release not flagged as auto-repeat is held until the grace time ends or a press of another timestamp.
+    // A release not flagged as auto-repeat: on X11 held until the grace time ends or a press of another timestamp,
+    // elsewhere real at once.
     void release(int key, quint64 timestamp, int keyCode, int shift);
     // The grace time is over: every held release is real.
     void expire();
+    // A modal box has taken the keyboard: the held releases are forgotten.
+    void drop() { m_held.clear(); }
     struct KeyUp
     {
         int keyCode;
@@ -32,6 +40,7 @@ private:
         quint64 timestamp;
         KeyUp keyUp;
     };
+    bool m_holdReleases;
     QHash<int, Held> m_held;
     std::vector<KeyUp> m_confirmed;
 };

@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #if defined(Q_OS_LINUX)
@@ -24,16 +26,85 @@
 
 namespace ui {
 
-#if defined(Q_OS_LINUX)
-
 class QtScheduler::WakeUp
 {
 public:
-    explicit WakeUp(Timer *timer)
-        : m_fd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
-          m_notifier(new QSocketNotifier(m_fd, QSocketNotifier::Read))
+    virtual ~WakeUp() = default;
+    // Whether the wake-up could be armed.
+    virtual bool start(Nanos deadline, Nanos now) = 0;
+    virtual bool stop() = 0;
+};
+
+namespace {
+
+class PreciseTimerWakeUp : public QtScheduler::WakeUp
+{
+public:
+    explicit PreciseTimerWakeUp(Timer *timer)
     {
-        const int fd = m_fd;
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [timer] { timer->fire(); });
+    }
+    bool start(Nanos deadline, Nanos now) override
+    {
+        const Nanos wait = deadline - now;
+        const qint64 ms = wait <= 0 ? 0 : (wait + 999'999) / 1'000'000;
+        m_timer.start(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
+        return true;
+    }
+    bool stop() override
+    {
+        m_timer.stop();
+        return true;
+    }
+
+private:
+    QTimer m_timer;
+};
+
+#if defined(Q_OS_LINUX)
+
+class TimerFdWakeUp : public QtScheduler::WakeUp
+{
+public:
+    // Null when no timerfd can be made.
+    static std::unique_ptr<TimerFdWakeUp> create(Timer *timer, const TimerFdCalls &calls)
+    {
+        const int fd = calls.create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        return std::unique_ptr<TimerFdWakeUp>(new TimerFdWakeUp(timer, fd, calls));
+    }
+    ~TimerFdWakeUp() override
+    {
+        // The notifier may be delivering its event right now: Qt frees it once that event is over.
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+        ::close(m_fd);
+    }
+    bool start(Nanos deadline, Nanos) override
+    {
+        itimerspec due{};
+        // A deadline of 0 would disarm the timerfd; the clock's origin is long past, so 1 ns fires at once.
+        const Nanos when = std::max<Nanos>(deadline, 1);
+        due.it_value.tv_sec = time_t(when / 1'000'000'000);
+        due.it_value.tv_nsec = long(when % 1'000'000'000);
+        return m_calls.setTime(m_fd, TFD_TIMER_ABSTIME, &due, nullptr) == 0;
+    }
+    bool stop() override
+    {
+        itimerspec off{};
+        const bool stopped = m_calls.setTime(m_fd, 0, &off, nullptr) == 0;
+        std::uint64_t expirations = 0;
+        (void)::read(m_fd, &expirations, sizeof expirations); // an expiration not yet delivered is dropped
+        return stopped;
+    }
+
+private:
+    TimerFdWakeUp(Timer *timer, int fd, const TimerFdCalls &calls)
+        : m_fd(fd), m_calls(calls), m_notifier(new QSocketNotifier(fd, QSocketNotifier::Read))
+    {
         QObject::connect(m_notifier, &QSocketNotifier::activated, [fd, timer] {
             std::uint64_t expirations = 0;
             if (::read(fd, &expirations, sizeof expirations) != sizeof expirations)
@@ -41,34 +112,22 @@ public:
             timer->fire();
         });
     }
-    ~WakeUp()
-    {
-        // The notifier may be delivering its event right now: Qt frees it once that event is over.
-        m_notifier->setEnabled(false);
-        m_notifier->deleteLater();
-        ::close(m_fd);
-    }
-    void start(Nanos deadline)
-    {
-        itimerspec due{};
-        // A deadline of 0 would disarm the timerfd; the clock's origin is long past, so 1 ns fires at once.
-        const Nanos when = std::max<Nanos>(deadline, 1);
-        due.it_value.tv_sec = time_t(when / 1'000'000'000);
-        due.it_value.tv_nsec = long(when % 1'000'000'000);
-        timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &due, nullptr);
-    }
-    void stop()
-    {
-        itimerspec off{};
-        timerfd_settime(m_fd, 0, &off, nullptr);
-        std::uint64_t expirations = 0;
-        (void)::read(m_fd, &expirations, sizeof expirations);
-    }
 
-private:
     int m_fd;
+    TimerFdCalls m_calls;
     QSocketNotifier *m_notifier;
 };
+
+#endif
+
+} // namespace
+
+#if defined(Q_OS_LINUX)
+
+TimerFdCalls systemTimerFdCalls()
+{
+    return {::timerfd_create, ::timerfd_settime};
+}
 
 Nanos QtScheduler::now() const
 {
@@ -79,26 +138,10 @@ Nanos QtScheduler::now() const
 
 #else
 
-class QtScheduler::WakeUp
+TimerFdCalls systemTimerFdCalls()
 {
-public:
-    explicit WakeUp(Timer *timer)
-    {
-        m_timer.setSingleShot(true);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [timer] { timer->fire(); });
-    }
-    void start(Nanos deadline, Nanos now)
-    {
-        const Nanos wait = deadline - now;
-        const qint64 ms = wait <= 0 ? 0 : (wait + 999'999) / 1'000'000;
-        m_timer.start(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
-    }
-    void stop() { m_timer.stop(); }
-
-private:
-    QTimer m_timer;
-};
+    return {nullptr, nullptr};
+}
 
 Nanos QtScheduler::now() const
 {
@@ -108,26 +151,47 @@ Nanos QtScheduler::now() const
 
 #endif
 
-QtScheduler::QtScheduler() = default;
+QtScheduler::QtScheduler(TimerFdCalls calls) : m_calls(calls), m_useTimerFd(calls.create && calls.setTime) {}
 
 QtScheduler::~QtScheduler() = default;
+
+std::unique_ptr<QtScheduler::WakeUp> QtScheduler::makeWakeUp(Timer &timer)
+{
+#if defined(Q_OS_LINUX)
+    if (m_useTimerFd) {
+        if (auto wakeUp = TimerFdWakeUp::create(&timer, m_calls))
+            return wakeUp;
+        return fallBack(timer, "timerfd_create");
+    }
+#endif
+    return std::make_unique<PreciseTimerWakeUp>(&timer);
+}
+
+std::unique_ptr<QtScheduler::WakeUp> QtScheduler::fallBack(Timer &timer, const char *call)
+{
+    if (m_useTimerFd)
+        std::fprintf(stderr, "zandrel: %s failed (%s); timers go on with Qt's precise timer\n", call,
+                     std::strerror(errno));
+    m_useTimerFd = false;
+    return std::make_unique<PreciseTimerWakeUp>(&timer);
+}
 
 void QtScheduler::arm(Timer &timer, Nanos deadline)
 {
     auto &wakeUp = m_wakeUps[&timer];
     if (!wakeUp)
-        wakeUp = std::make_unique<WakeUp>(&timer);
-#if defined(Q_OS_LINUX)
-    wakeUp->start(deadline);
-#else
+        wakeUp = makeWakeUp(timer);
+    if (wakeUp->start(deadline, now()))
+        return;
+    wakeUp = fallBack(timer, "timerfd_settime");
     wakeUp->start(deadline, now());
-#endif
 }
 
 void QtScheduler::disarm(Timer &timer)
 {
-    if (auto it = m_wakeUps.find(&timer); it != m_wakeUps.end())
-        it->second->stop();
+    auto it = m_wakeUps.find(&timer);
+    if (it != m_wakeUps.end() && !it->second->stop())
+        it->second = fallBack(timer, "timerfd_settime"); // closing the timerfd is what stops it
 }
 
 void QtScheduler::forget(Timer &timer)
@@ -135,7 +199,7 @@ void QtScheduler::forget(Timer &timer)
     auto it = m_wakeUps.find(&timer);
     if (it == m_wakeUps.end())
         return;
-    it->second->stop();
+    it->second->stop(); // the wake-up is freed right after, which stops it in any case
     m_wakeUps.erase(it);
 }
 
@@ -184,6 +248,9 @@ void prepareQtEnvironment()
 void configureApplication(const QIcon &icon)
 {
     QApplication::setApplicationName(QStringLiteral("Zandrel"));
+    // The launcher's id (packaging/io.zandrel.Zandrel.desktop.in): the Wayland app id, and how a desktop matches
+    // the windows to their launcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.zandrel.Zandrel"));
     QApplication::setQuitOnLastWindowClosed(false); // the program object decides when the game ends
     QApplication::setWindowIcon(icon);
     // Every widget starts from the controls' face, so none lays text out in another font first.

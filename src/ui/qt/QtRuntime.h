@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct itimerspec;
+
 namespace ui {
 
 class Program;
@@ -19,7 +21,7 @@ class Program;
 // X server through its socket. A setting the user made in the environment wins.
 void prepareQtEnvironment();
 
-// The application's name, icon and font, and an end decided by the program rather than by the last window.
+// The application's name, launcher id, icon and font, and an end decided by the program rather than by the last window.
 void configureApplication(const QIcon &icon);
 
 // The end of the process once the game's windows and objects are gone: returns status, or on Wayland ends the
@@ -28,13 +30,23 @@ void configureApplication(const QIcon &icon);
 // the sanitizers' leak check, which runs at a normal exit, does not run.
 int finishApplication(int status);
 
+// The system calls behind the Linux wake-ups; a test gives ones that fail.
+struct TimerFdCalls
+{
+    int (*create)(int clockId, int flags);
+    int (*setTime)(int fd, int flags, const itimerspec *value, itimerspec *old);
+};
+// The C library's calls on Linux; none elsewhere.
+TimerFdCalls systemTimerFdCalls();
+
 // Each game timer has its own single-shot wake-up, re-armed to its next grid point, so one timer waiting in a
 // handler never holds up the others. On Linux the wake-up is a timerfd on the monotonic clock, armed to the
-// absolute deadline to the nanosecond; elsewhere a precise QTimer rounded up to whole milliseconds.
+// absolute deadline to the nanosecond; elsewhere, or once a timerfd call has failed (with one line on standard
+// error), a precise QTimer rounded up to whole milliseconds.
 class QtScheduler : public Scheduler
 {
 public:
-    QtScheduler();
+    explicit QtScheduler(TimerFdCalls calls = systemTimerFdCalls());
     ~QtScheduler() override;
     Nanos now() const override;
     void arm(Timer &timer, Nanos deadline) override;
@@ -44,6 +56,12 @@ public:
     class WakeUp;
 
 private:
+    std::unique_ptr<WakeUp> makeWakeUp(Timer &timer);
+    // A timerfd call failed: this wake-up and every later one use the Qt timer.
+    std::unique_ptr<WakeUp> fallBack(Timer &timer, const char *call);
+
+    TimerFdCalls m_calls;
+    bool m_useTimerFd;
     std::unordered_map<Timer *, std::unique_ptr<WakeUp>> m_wakeUps;
 };
 

@@ -88,6 +88,24 @@ private:
     int m_taken = 0;
 };
 
+// Counts its runs, each over at once; a hook may look around while it runs (which clock readings were taken).
+class RecordingCountingLoop : public CountingLoop
+{
+public:
+    void run() override
+    {
+        ++m_runs;
+        if (m_whileRunning)
+            m_whileRunning();
+    }
+    int runs() const { return m_runs; }
+    void whileRunning(std::function<void()> hook) { m_whileRunning = std::move(hook); }
+
+private:
+    int m_runs = 0;
+    std::function<void()> m_whileRunning;
+};
+
 class RecordingShell : public Shell
 {
 public:

@@ -1,0 +1,122 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The command line and the clear word when no display can be opened.
+#include "StartUp.h"
+
+#include "BuildInfo.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace startup {
+
+namespace {
+
+// The options that Qt's application object reads and removes itself: with a value, and without.
+constexpr const char *qtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                          "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
+                                          "display", "geometry", "style", "stylesheet"};
+constexpr const char *qtFlagOptions[] = {"reverse", "widgetcount"};
+
+const char usage[] =
+    "Usage: zandrel [OPTION]\n"
+    "Torvak and Melzin bat the Earth across the stars: an arcade game for two players at one keyboard.\n"
+    "\n"
+    "  -h, --help       print this help and exit\n"
+    "  -v, --version    print the version and exit\n"
+    "\n"
+    "Qt's own options (-platform NAME, -display NAME, -style NAME and the others) go to Qt.\n"
+    "The victory windows read their pictures from the working folder, then from the game's installed data folder.\n"
+    "See zandrel(6).\n";
+
+} // namespace
+
+std::optional<int> handleCommandLine(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    QCommandLineParser parser;
+    // Qt's options are written with one dash (-platform); the game's own take one or two.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOption(help);
+    parser.addOption(version);
+    for (const char *name : qtValueOptions)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), {}, QStringLiteral("value")));
+    for (const char *name : qtFlagOptions)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
+
+    QString problem;
+    if (!parser.parse(arguments))
+        problem = parser.errorText();
+    else if (!parser.positionalArguments().isEmpty())
+        problem = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst());
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "zandrel: %s\n\n%s", qPrintable(problem), usage);
+        return usageStatus;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("zandrel %s\n", build::version);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+struct HeldMessage
+{
+    QtMsgType type;
+    QString text;
+};
+
+QtMessageHandler previousHandler = nullptr;
+std::vector<HeldMessage> heldMessages;
+
+QString variable(const char *name)
+{
+    return qEnvironmentVariableIsSet(name) ? QStringLiteral("%1=%2").arg(QLatin1String(name), qEnvironmentVariable(name))
+                                           : QStringLiteral("%1 not set").arg(QLatin1String(name));
+}
+
+void holdOrEnd(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        heldMessages.push_back({type, qFormatLogMessage(type, context, message)});
+        return;
+    }
+    // Qt ends the program with a fatal message when no window system plugin could be started.
+    std::fprintf(stderr, "zandrel: no display to open the game's windows on (%s, %s, %s)\n",
+                 qPrintable(variable("WAYLAND_DISPLAY")), qPrintable(variable("DISPLAY")),
+                 qPrintable(variable("QT_QPA_PLATFORM")));
+    std::_Exit(noDisplayStatus);
+}
+
+} // namespace
+
+DisplayGuard::DisplayGuard()
+{
+    previousHandler = qInstallMessageHandler(holdOrEnd);
+}
+
+DisplayGuard::~DisplayGuard()
+{
+    qInstallMessageHandler(previousHandler);
+    for (const HeldMessage &held : heldMessages)
+        std::fprintf(stderr, "%s\n", qPrintable(held.text));
+    heldMessages.clear();
+}
+
+} // namespace startup

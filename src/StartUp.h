@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What the program does before its first window: reading its command line, and a clear word when no display can
+// be opened.
+#pragma once
+
+#include <optional>
+
+namespace startup {
+
+// Exit statuses beside 0 (a normal end).
+inline constexpr int noDisplayStatus = 1;
+inline constexpr int usageStatus = 2;
+
+// Answers --help and --version, and refuses what the game does not know, before Qt is started, so none of them
+// needs a display. The options Qt itself reads (-platform and the others) are let through to it. Returns the status
+// to exit with, or nothing when the game is to start.
+std::optional<int> handleCommandLine(int argc, char **argv);
+
+// Until the application object stands, a failure to open the window system ends the program with one line saying
+// which variables were looked at and status noDisplayStatus, rather than an abort. Qt's other messages meanwhile are
+// held and passed on once it stands.
+class DisplayGuard
+{
+public:
+    DisplayGuard();
+    ~DisplayGuard();
+    DisplayGuard(const DisplayGuard &) = delete;
+    DisplayGuard &operator=(const DisplayGuard &) = delete;
+};
+
+} // namespace startup

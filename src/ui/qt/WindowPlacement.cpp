@@ -1,0 +1,14 @@
+// Where a window opens.
+#include "WindowPlacement.h"
+
+#include <algorithm>
+
+namespace ui {
+
+QPoint centredOrigin(const QRect &area, const QSize &outer)
+{
+    return area.topLeft()
+        + QPoint(std::max(0, (area.width() - outer.width()) / 2), std::max(0, (area.height() - outer.height()) / 2));
+}
+
+} // namespace ui

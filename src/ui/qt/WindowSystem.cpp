@@ -1,0 +1,23 @@
+// The window systems whose keys reach the game differently.
+#include "WindowSystem.h"
+
+#include <QGuiApplication>
+
+namespace ui {
+
+WindowSystem windowSystemOf(const QString &platformName)
+{
+    if (platformName == QLatin1String("xcb"))
+        return WindowSystem::X11;
+    // Qt's Wayland plugins are "wayland" and its variants ("wayland-egl" and others).
+    if (platformName.startsWith(QLatin1String("wayland")))
+        return WindowSystem::Wayland;
+    return WindowSystem::Other;
+}
+
+WindowSystem currentWindowSystem()
+{
+    return windowSystemOf(QGuiApplication::platformName());
+}
+
+} // namespace ui

@@ -1,0 +1,94 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The program's command line answers without a display: help and version print and exit 0, anything it does not
+know costs a clear line, the usage and status 2; without a reachable display it says so in one line and exits 1,
+never aborting; Qt's own options reach Qt. Run as: test_command_line.py PROGRAM VERSION"""
+
+import os
+import subprocess
+import sys
+import time
+
+PROGRAM, VERSION = sys.argv[1], sys.argv[2]
+DISPLAY_VARIABLES = ("WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM")
+
+
+def environment(**values):
+    env = {k: v for k, v in os.environ.items() if k not in DISPLAY_VARIABLES}
+    env.update(values)
+    return env
+
+
+def run(args, env=None):
+    return subprocess.run([PROGRAM, *args], env=env or environment(), capture_output=True, text=True, timeout=30)
+
+
+def answers(args, status, out_start, err_start):
+    """The program prints and exits with status, without a display, the outputs beginning as given."""
+    def check():
+        result = run(args)
+        problems = []
+        if result.returncode != status:
+            problems.append(f"status {result.returncode}, not {status}")
+        if not result.stdout.startswith(out_start):
+            problems.append(f"standard output {result.stdout!r}")
+        if not result.stderr.startswith(err_start):
+            problems.append(f"standard error {result.stderr!r}")
+        if status == 2 and "\nUsage: zandrel" not in result.stderr:
+            problems.append("no usage after the complaint")
+        return problems
+    return check
+
+
+def no_display(env, shown):
+    """Without a reachable display: one line naming the variables looked at, status 1."""
+    def check():
+        result = run([], env)
+        lines = result.stderr.splitlines()
+        problems = []
+        if result.returncode != 1:
+            problems.append(f"status {result.returncode}, not 1")
+        if len(lines) != 1 or not lines[0].startswith("zandrel: no display"):
+            problems.append(f"standard error {result.stderr!r}")
+        elif not all(part in lines[0] for part in shown):
+            problems.append(f"the line does not name {shown}: {lines[0]!r}")
+        return problems
+    return check
+
+
+def qt_option_reaches_qt():
+    """-platform offscreen goes to Qt, which then needs no display: the game starts and stays."""
+    proc = subprocess.Popen([PROGRAM, "-platform", "offscreen"], env=environment(), stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True)
+    time.sleep(2)
+    running = proc.poll() is None
+    proc.kill()
+    _, err = proc.communicate()
+    return [] if running else [f"the game ended with status {proc.returncode}: {err!r}"]
+
+
+CASES = [
+    ("--help", answers(["--help"], 0, "Usage: zandrel", "")),
+    ("-h", answers(["-h"], 0, "Usage: zandrel", "")),
+    ("--version", answers(["--version"], 0, f"zandrel {VERSION}\n", "")),
+    ("-v", answers(["-v"], 0, f"zandrel {VERSION}\n", "")),
+    ("unknown option", answers(["--fullscreen"], 2, "", "zandrel: Unknown option 'fullscreen'")),
+    ("unknown short option", answers(["-x"], 2, "", "zandrel: Unknown option 'x'")),
+    ("an argument", answers(["boom.gif"], 2, "", "zandrel: unexpected argument 'boom.gif'")),
+    ("Qt option without its value", answers(["-platform"], 2, "", "zandrel: Missing value after '-platform'")),
+    ("no display variable", no_display(environment(),
+                                       ["WAYLAND_DISPLAY not set", "DISPLAY not set", "QT_QPA_PLATFORM not set"])),
+    ("an X server that is not there", no_display(environment(DISPLAY=":9876"), ["DISPLAY=:9876"])),
+    ("a platform without its server", no_display(environment(QT_QPA_PLATFORM="xcb"), ["QT_QPA_PLATFORM=xcb"])),
+    ("Qt's own option", qt_option_reaches_qt),
+]
+
+failed = 0
+for name, case in CASES:
+    problems = case()
+    print(("PASS" if not problems else "FAIL") + f": {name}" + "".join(f"\n    {p}" for p in problems))
+    failed += bool(problems)
+print(f"{len(CASES) - failed} passed, {failed} failed")
+sys.exit(1 if failed else 0)

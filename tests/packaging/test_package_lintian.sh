@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# The Debian package, built with the README's three commands, passes lintian --pedantic: no error, no warning and
+# no hardening note. Its binary is stripped, its symbols are in the -dbgsym package. Run as:
+#   test_package_lintian.sh SOURCE_DIR
+set -euo pipefail
+cd "$1"
+cmake --preset package >/dev/null
+cmake --build --preset package -j2 >/dev/null
+rm -f build/package/*.deb build/package/*.ddeb
+cpack --preset package >/dev/null
+
+debs=(build/package/zandrel_*.deb)
+dbgsym=(build/package/zandrel-dbgsym_*.ddeb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: cpack made ${debs[*]}"; exit 1; }
+[ -f "${dbgsym[0]}" ] || { echo "FAIL: no debugging symbols package beside ${debs[0]}"; exit 1; }
+
+report=$(lintian --pedantic --display-info "${debs[0]}" 2>&1 | grep -v "running with root privileges" || true)
+echo "lintian --pedantic --display-info ${debs[0]}:"
+echo "${report:-(nothing to say)}"
+
+failed=0
+check() {
+    if eval "$2"; then echo "PASS: $1"; else echo "FAIL: $1"; failed=$((failed + 1)); fi
+}
+check "no error or warning" '! grep -qE "^[EW]: " <<<"$report"'
+check "no hardening note" '! grep -q "hardening-" <<<"$report"'
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "${debs[0]}" "$root"
+check "the program is stripped" 'file "$root/usr/games/zandrel" | grep -q ", stripped"'
+check "the symbols are in the dbgsym package" 'dpkg-deb -c "${dbgsym[0]}" | grep -q "/usr/lib/debug/"'
+echo "$((4 - failed)) passed, $failed failed"
+[ $failed -eq 0 ]

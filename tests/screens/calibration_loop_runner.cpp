@@ -1,0 +1,10 @@
+// Runs the program's counting loop service once, for valgrind to count its steps (check_calibration_loop.cmake).
+#include "screens/Calibration.h"
+
+int main()
+{
+    screens::CalibrationLoop real;
+    ui::CountingLoop &loop = real;
+    loop.run();
+    return 0;
+}

@@ -1,0 +1,110 @@
+// A key release reaches the window's Form_KeyUp once per real press: on X11 after the short hold that tells the
+// keyboard's auto-repeat apart, on Wayland at once; a release still held when a message box opens never arrives.
+#include "support/GameFixture.h"
+#include "ui/qt/FormWidget.h"
+#include "ui/qt/QtRuntime.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class KeyWindow : public ui::Form
+{
+public:
+    explicit KeyWindow(ui::Program &program) : ui::Form(program, {QStringLiteral("Keys"), 1500, 1200}) {}
+    void Form_KeyUp(int KeyCode, int) override { keys.push_back(KeyCode); }
+    std::vector<int> keys;
+};
+
+// Longer than the X11 hold.
+constexpr int afterHoldMs = 100;
+
+void sendKey(QWidget &widget, QEvent::Type type, int qtKey, quint32 scanCode, quint64 timestamp, bool autoRepeat)
+{
+    QKeyEvent event(type, qtKey, Qt::NoModifier, scanCode, 0, 0, QString(), autoRepeat);
+    event.setTimestamp(timestamp);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ui::WindowSystem)
+
+class TestKeyDelivery : public QObject
+{
+    Q_OBJECT
+private slots:
+    void aHeldKeyMovesOnce_data()
+    {
+        QTest::addColumn<ui::WindowSystem>("windowSystem");
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<int>("place"); // the XKB keycode: 38 is the place of A, 52 of Z, 111 the Up arrow
+        QTest::addColumn<int>("code");
+        // X11 repeats a held key as unflagged release and press pairs with one timestamp; Qt flags Wayland's.
+        QTest::addColumn<bool>("flaggedRepeats");
+        QTest::addColumn<int>("keysAtOnce");
+        using enum ui::WindowSystem;
+        QTest::newRow("X11, A") << X11 << int(Qt::Key_A) << 38 << 65 << false << 0;
+        QTest::newRow("X11, Cyrillic ef at the place of A") << X11 << 0x424 << 38 << 65 << false << 0;
+        QTest::newRow("Wayland, A") << Wayland << int(Qt::Key_A) << 38 << 65 << true << 1;
+        QTest::newRow("Wayland, Greek zeta at the place of Z") << Wayland << 0x396 << 52 << 90 << true << 1;
+        QTest::newRow("Wayland, Up") << Wayland << int(Qt::Key_Up) << 111 << 38 << true << 1;
+    }
+    void aHeldKeyMovesOnce()
+    {
+        QFETCH(ui::WindowSystem, windowSystem);
+        QFETCH(int, qtKey);
+        QFETCH(int, place);
+        QFETCH(int, code);
+        QFETCH(bool, flaggedRepeats);
+        QFETCH(int, keysAtOnce);
+        GameFixture game;
+        auto &window = game.form<KeyWindow>();
+        ui::FormWidget widget(window, {}, windowSystem);
+        sendKey(widget, QEvent::KeyPress, qtKey, place, 1000, false);
+        for (quint64 t = 1500; t < 2500; t += 33) {
+            sendKey(widget, QEvent::KeyRelease, qtKey, place, t, flaggedRepeats);
+            sendKey(widget, QEvent::KeyPress, qtKey, place, t, flaggedRepeats);
+        }
+        sendKey(widget, QEvent::KeyRelease, qtKey, place, 2600, false);
+        QCOMPARE(int(window.keys.size()), keysAtOnce);
+        QTest::qWait(afterHoldMs);
+        QCOMPARE(window.keys, std::vector<int>{code});
+    }
+
+    void aReleaseHeldWhenABoxOpensIsDropped()
+    {
+        GameFixture game;
+        auto &window = game.form<KeyWindow>();
+        ui::FormWidget widget(window, {}, ui::WindowSystem::X11);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        sendKey(widget, QEvent::KeyPress, Qt::Key_A, 38, 1000, false);
+        sendKey(widget, QEvent::KeyRelease, Qt::Key_A, 38, 1100, false);
+        QVERIFY(window.keys.empty()); // held back: it may yet turn out to be auto-repeat
+
+        // The tick that found the Earth out opens its message box before the hold is over.
+        std::vector<int> keysWhileOpen{-1};
+        QTimer::singleShot(afterHoldMs, [&] {
+            keysWhileOpen = window.keys;
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+        ui::QtMessageBox box;
+        box.show(QStringLiteral("Torvak looses a life"));
+        QCOMPARE(keysWhileOpen, std::vector<int>{});
+        QTest::qWait(afterHoldMs);
+        QCOMPARE(window.keys, std::vector<int>{});
+
+        // Keys pressed after the box has gone reach the window again.
+        sendKey(widget, QEvent::KeyPress, Qt::Key_Z, 52, 3000, false);
+        sendKey(widget, QEvent::KeyRelease, Qt::Key_Z, 52, 3100, false);
+        QTRY_COMPARE(window.keys, std::vector<int>{90});
+    }
+};
+
+QTEST_MAIN(TestKeyDelivery)
+#include "tst_key_delivery.moc"

@@ -1,0 +1,173 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A picture name is taken from the first folder of the search that holds it (working folder, installed data
+// folder, program folder); a file that is there but cannot be used is reported, not passed over, and the one line
+// on standard error names every folder looked in and the reason.
+#include "support/StderrCapture.h"
+#include "ui/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+namespace {
+
+// What a folder holds under the name asked for: nothing, a picture of a given width, text, or a picture that its
+// reader may not open.
+enum class Content { None, Picture, Text, Locked };
+
+void put(const QString &path, Content content, int width)
+{
+    if (content == Content::None)
+        return;
+    if (content == Content::Text) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no picture here\n");
+        return;
+    }
+    QImage image(width, 2, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QVERIFY(image.save(path, "PNG"));
+    if (content == Content::Locked)
+        QVERIFY(QFile::setPermissions(path, QFile::Permissions()));
+}
+
+// As root, the file is read with the rights of an ordinary user, so a file without rights stays closed.
+class OrdinaryRights
+{
+public:
+    OrdinaryRights() : m_drop(geteuid() == 0)
+    {
+        if (m_drop) {
+            setfsgid(65534);
+            setfsuid(65534);
+        }
+    }
+    ~OrdinaryRights()
+    {
+        if (m_drop) {
+            setfsuid(0);
+            setfsgid(0);
+        }
+    }
+
+private:
+    bool m_drop;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Content)
+
+class TestPictureFolders : public QObject
+{
+    Q_OBJECT
+private slots:
+    void load_data()
+    {
+        QTest::addColumn<Content>("working");
+        QTest::addColumn<Content>("data");
+        QTest::addColumn<Content>("program");
+        QTest::addColumn<int>("width"); // of the picture loaded, 0 for none
+        QTest::addColumn<QString>("reason"); // the line on standard error after the name, folders as {W}, {D}, {P}
+
+        using C = Content;
+        QTest::newRow("the working folder first") << C::Picture << C::Picture << C::Picture << 1 << QString();
+        QTest::newRow("then the installed data folder") << C::None << C::Picture << C::Picture << 2 << QString();
+        QTest::newRow("then the program's folder") << C::None << C::None << C::Picture << 3 << QString();
+        QTest::newRow("missing everywhere") << C::None << C::None << C::None << 0
+                                            << "no such file (looked in {W}, {D}, {P})";
+        QTest::newRow("unreadable, not passed over") << C::Locked << C::Picture << C::None << 0
+                                                     << "permission denied in {W} (looked in {W})";
+        QTest::newRow("not a picture, not passed over") << C::None << C::Text << C::Picture << 0
+                                                        << "not a picture in {D} (looked in {W}, {D})";
+    }
+
+    void load()
+    {
+        QFETCH(Content, working);
+        QFETCH(Content, data);
+        QFETCH(Content, program);
+        QFETCH(int, width);
+        QFETCH(QString, reason);
+
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(root.path(), open));
+        QStringList folders;
+        const std::pair<const char *, Content> layout[] = {{"W", working}, {"D", data}, {"P", program}};
+        for (const auto &[name, content] : layout) {
+            const QString folder = root.filePath(QString::fromLatin1(name));
+            QVERIFY(QDir().mkpath(folder));
+            put(QDir(folder).filePath(QStringLiteral("ship.gif")), content, int(folders.size()) + 1);
+            folders.append(folder);
+        }
+
+        ui::FilePictureLoader loader(folders);
+        ui::Picture picture;
+        StderrCapture capture;
+        {
+            OrdinaryRights rights;
+            picture = loader.load(QStringLiteral("ship.gif"));
+        }
+        const QStringList lines = capture.lines();
+
+        QCOMPARE(picture.isNull() ? 0 : picture.image().width(), width);
+        if (reason.isEmpty()) {
+            QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
+        } else {
+            for (const char *name : {"W", "D", "P"})
+                reason.replace(QStringLiteral("{%1}").arg(QLatin1String(name)), root.filePath(QString::fromLatin1(name)));
+            QCOMPARE(lines, QStringList{QStringLiteral("zandrel: cannot load picture ship.gif: ") + reason});
+        }
+    }
+
+    // The installed data folder is found from the program's folder, wherever the installation was moved; a folder
+    // that names an earlier one again is searched once.
+    void searchOrder_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("dataFromProgram");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("installed") << "/usr/games" << "../share/games/zandrel"
+                                   << QStringList{".", "/usr/share/games/zandrel", "/usr/games"};
+        QTest::newRow("moved") << "/opt/zandrel/bin" << "../share/zandrel"
+                               << QStringList{".", "/opt/zandrel/share/zandrel", "/opt/zandrel/bin"};
+        QTest::newRow("beside the program") << "/srv/game" << "." << QStringList{".", "/srv/game"};
+    }
+
+    void searchOrder()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, dataFromProgram);
+        QFETCH(QStringList, expected);
+        QCOMPARE(ui::FilePictureLoader::searchOrder(program, dataFromProgram), expected);
+    }
+
+    void searchOrderStartedInDataFolder()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("share/games/zandrel"))));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("games"))));
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(root.filePath(QStringLiteral("share/games/zandrel"))));
+        const QStringList folders
+            = ui::FilePictureLoader::searchOrder(root.filePath(QStringLiteral("games")), "../share/games/zandrel");
+        QDir::setCurrent(previous);
+        QCOMPARE(folders, (QStringList{".", root.filePath(QStringLiteral("games"))}));
+    }
+};
+
+QTEST_MAIN(TestPictureFolders)
+#include "tst_picture_folders.moc"
