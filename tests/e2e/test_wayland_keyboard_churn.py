@@ -41,9 +41,11 @@ class Churn(threading.Thread):
 
 def until(game, compositor, target, key, done, what, seconds=20):
     """Runs of one key to the target window (brought to the front when it shows), a fifth of a second apart, until
-    done() holds. A run sends its key at once: often before the game has bound the new keyboard, and the key is lost;
-    runs go on while the window asked for is still opening."""
+    done() holds. The first runs send their key at once: often before the game has bound the new keyboard, and the
+    key is lost; later runs wait a little longer each time (up to 300 ms), so a busy machine gets there too. Runs go
+    on while the window asked for is still opening."""
     deadline = time.time() + seconds
+    attempt = 0
     while time.time() < deadline:
         check(game.proc.poll() is None, f"the game ended (status {game.proc.returncode}) waiting for {what}")
         if done():
@@ -51,7 +53,9 @@ def until(game, compositor, target, key, done, what, seconds=20):
         shown = game.views(target)
         if shown and not shown[0]["focused"]:
             game.focus(shown[0])
-        wtype(compositor, "-k", key)
+        attempt += 1
+        lead = [] if attempt <= 5 else ["-s", str(min(300, 25 * (attempt - 5)))]
+        wtype(compositor, *lead, "-k", key)
         time.sleep(0.2)
     shown = [(v["name"], "focused" if v["focused"] else "") for v in game.compositor.views()]
     check(False, f"{what} never happened within {seconds} s; the windows shown: {shown}")
