@@ -47,5 +47,5 @@ int main(int argc, char *argv[])
     }
     // Windows and wake-ups handed to Qt for deletion go now, before the application object.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return status;
+    return ui::finishApplication(status);
 }

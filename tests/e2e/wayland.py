@@ -6,6 +6,7 @@ for all the tests (`python3 tests/e2e/wayland.py serve`) and names its socket in
 ZANDREL_E2E_WAYLAND_USER; a test run alone starts a sway of its own."""
 
 import array
+import errno
 import glob
 import json
 import os
@@ -271,7 +272,7 @@ class Game:
     """The program, copied with its picture files into a folder of the compositor's user, and run as that user; the
     build tree need not be readable by them."""
 
-    def __init__(self, compositor, program, env=None):
+    def __init__(self, compositor, program, env=None, keyboard=True):
         self.compositor = compositor
         self.workdir = tempfile.mkdtemp(prefix="zandrel-wayland-game-")
         source = os.path.dirname(program)
@@ -285,9 +286,17 @@ class Game:
         game_env.update(HOME=self.workdir, XDG_RUNTIME_DIR=compositor.runtime, WAYLAND_DISPLAY=compositor.socket,
                         QT_QPA_PLATFORM="wayland", **(env or {}))
         self.stderr = open(os.path.join(self.workdir, "stderr.txt"), "w+")
-        self.proc = subprocess.Popen([self.program], cwd=self.workdir, env=game_env, stdout=subprocess.DEVNULL,
-                                     stderr=self.stderr, **as_user(compositor.user))
-        self.keyboard = Keyboard(compositor)
+        for _ in range(50):
+            try:
+                self.proc = subprocess.Popen([self.program], cwd=self.workdir, env=game_env, stdout=subprocess.DEVNULL,
+                                             stderr=self.stderr, **as_user(compositor.user))
+                break
+            except OSError as error:
+                # A child forked by another thread while the copy was open holds it until that child execs.
+                if error.errno != errno.ETXTBSY:
+                    raise
+                time.sleep(0.1)
+        self.keyboard = Keyboard(compositor) if keyboard else None
 
     def views(self, title):
         return [v for v in self.compositor.views() if v.get("name") == title and v.get("pid") == self.proc.pid
@@ -350,7 +359,8 @@ class Game:
             raise Failure(f"the game did not end within {timeout} s")
 
     def close(self):
-        self.keyboard.close()
+        if self.keyboard:
+            self.keyboard.close()
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
@@ -386,9 +396,14 @@ def run(test):
     compositor = Compositor()
     game = None
     try:
-        def start(env=None):
+        def start(env=None, keyboard=True):
             nonlocal game
-            game = Game(compositor, program, env)
+            if game:
+                err = game.close()
+                game = None
+                if err.strip():
+                    print("--- the game's standard error ---\n" + err)
+            game = Game(compositor, program, env, keyboard)
             return game
         test(start, compositor)
         print("1 passed, 0 failed")

@@ -15,6 +15,7 @@
 #include <QMoveEvent>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace ui {
@@ -23,6 +24,16 @@ namespace {
 
 // Releases wait this long for the press that would mark them as the keyboard's auto-repeat.
 constexpr int repeatGraceMs = 30;
+
+// Whether a window may ask to be activated. On Wayland Qt makes the request through its current focus window's
+// platform window without checking that it has one; when a message box closes by a key of a keyboard that leaves the
+// seat at once, Qt's focus can stay on the hidden box, which has none, and Qt 6.4 crashes. The compositor focuses a
+// window that maps anyway, so nothing is lost by not asking then.
+bool mayRequestActivation()
+{
+    const QWindow *focus = QGuiApplication::focusWindow();
+    return !focus || focus->handle() || QGuiApplication::platformName() != QLatin1String("wayland");
+}
 
 } // namespace
 
@@ -132,7 +143,8 @@ void FormWidget::applyVisible(bool visible)
     }
     show();
     raise();
-    activateWindow();
+    if (mayRequestActivation())
+        activateWindow();
 }
 
 void FormWidget::moveEvent(QMoveEvent *event)

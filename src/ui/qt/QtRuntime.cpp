@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -254,6 +255,14 @@ void configureApplication(const QIcon &icon)
     QApplication::setWindowIcon(icon);
     // Every widget starts from the controls' face, so none lays text out in another font first.
     QApplication::setFont(defaultControlFont());
+}
+
+int finishApplication(int status)
+{
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return status;
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 QtMessageBox::QtMessageBox(QIcon icon) : m_icon(std::move(icon)) {}

@@ -24,6 +24,12 @@ void prepareQtEnvironment();
 // The application's name, launcher id, icon and font, and an end decided by the program rather than by the last window.
 void configureApplication(const QIcon &icon);
 
+// The end of the process once the game's windows and objects are gone: returns status, or on Wayland ends the
+// process at once with it. There Qt 6.4's teardown of its display connection can wait forever for its own event
+// thread (seen after the seat's keyboard went away); the system closes the connection just as well. So on Wayland
+// the sanitizers' leak check, which runs at a normal exit, does not run.
+int finishApplication(int status);
+
 // The system calls behind the Linux wake-ups; a test gives ones that fail.
 struct TimerFdCalls
 {
