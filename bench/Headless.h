@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The game without a screen for the in-process benchmarks: a virtual clock that is never advanced, recording
 // doubles, and a rally in which both paddles follow the ball so that the play goes on.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the whole-process benchmarks read about themselves: the monotonic clock, CPU time, wake-ups, peak memory.
 #pragma once
 

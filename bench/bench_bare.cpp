@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The bare Qt baseline: one 13 x 11 sprite bouncing over a 527 x 375 window on a precise QTimer, repainting either
 // only its old and new rectangles or the whole window on every tick.
 //   bench_bare run <interval ms> <seconds> dirty|full    prints ticks, cpu_percent, wakeups, peak_kib

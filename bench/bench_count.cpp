@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Work for valgrind's instruction counts, run under callgrind by bench/run.sh:
 //   bench_count ticks <n>     n ticks of a two-player rally without a screen (count ArenaTick alone)
 //   bench_count calibration   the options window's counting loop, once

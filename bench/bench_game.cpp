@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real game on the real Qt runtime (QtScheduler, QtViewFactory), played unattended: message boxes close
 // themselves, a scripted player releases keys as a person would, and the program reports what it measured.
 //   bench_game battle <interval ms> <seconds> [hidden]   a two-player battle that never ends: ticks, CPU

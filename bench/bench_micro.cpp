@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Google Benchmark timings without a screen: one tick of a two-player rally, and the calibration loop.
 #include "Headless.h"
 #include "screens/Calibration.h"

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Runs every benchmark program of bench/ and prints the table of figures beside their targets.
 Usage: measure.py <folder of the benchmark programs and picture files> <seconds per measured span>"""
 

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the benchmarks with the bench preset, starts an Xvfb of its own, runs every measurement and prints the
 # table of figures beside their targets. BENCH_SECONDS shortens the measured spans (default 10) for a quick look.
 set -euo pipefail

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any bytes under a picture file's name: the loader gives a null picture or one within its decode limit.
 #include "PictureFile.h"
 

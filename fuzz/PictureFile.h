@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A picture file of any content through the real loader: shared by the libFuzzer target and the corpus replay.
 #pragma once
 

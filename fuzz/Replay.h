@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Replays a corpus through a check without libFuzzer: every file named, and every file in every folder named.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The speed text's rules: the leading number as a regular expression reads it, a floor that saturates inside 32
 // bits, a text form that reads back to the same number, and a timer that fires exactly once per whole interval.
 #include "SpeedText.h"

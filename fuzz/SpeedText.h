@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The speed text's way to a timer interval, checked against an independent reading: shared by the libFuzzer
 // target and the corpus replay that runs in ctest.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer entry: any bytes as the speed text.
 #include "SpeedText.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the window icon as PNG files at the given sizes, each pixel taken whole from the 32 x 32 drawing.
 #include "assets/Pictures.h"
 

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The private display servers of the scripts, each on a display it owns; sourced: `. scripts/display.sh`.
 # It takes the EXIT trap: every server started here stops when the script ends.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads the command line, wires the real services and opens the story window.
 #include "BuildInfo.h"
 #include "StartUp.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the pixel maps of the procedural pictures: the black hole's whirl, the star field, the star tile and the two
 // starburst buttons. The output is the same on every run (a fixed-seed mt19937, whose sequence is standard, and no
 // library distributions), so the maps committed beside the hand-drawn ones can be checked against it.

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Takes the screenshots in docs/screenshots/ from the real program under Xvfb: the story, the options, both
 arenas, and the two victory windows at the end of their animations.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opens one window of the game with the real Qt runtime, for screenshots: zandrel_show_window Form1 ... Form6.
 // The window runs as in the game (its timers, its message boxes); the program ends when it is closed.
 #include "arena/Arena.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The two arena windows: one arena state and one ArenaTick, with what differs between them in a small table.
 #pragma once
 

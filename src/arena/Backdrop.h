@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the arena backdrop stands: eight opaque star fields and 180 star tiles in twenty groups of nine.
 #pragma once
 

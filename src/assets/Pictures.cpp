@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The picture catalogue: which resource holds each built-in picture, and its decoded image cache.
 #include "Pictures.h"
 

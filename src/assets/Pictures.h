@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The built-in pictures of the game: every one is a file compiled into the program, decoded once on first use.
 #pragma once
 

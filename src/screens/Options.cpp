@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The options window: its design values, the calibration in Form_Load and the battle start.
 #include "Options.h"
 

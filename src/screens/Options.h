@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The options window: the speed calibration, the game speed box, the number of players and Do Battle.
 #pragma once
 

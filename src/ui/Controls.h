@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The controls a window owns as plain data: pictures, shapes, labels and the widgets the user works with.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Number conversions of the game: rounding into 16- and 32-bit integers, the leading number of a text, a number's text form.
 #pragma once
 

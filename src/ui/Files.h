@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real picture loader and the real clock of the day, shared by the program and the tests.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A window of the game: its design values, its controls as plain data and one member function per event.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a control or a timer tells the window that owns it: the narrow way up from them to their window.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The game's key codes, whatever the desktop: a letter's or digit's code is its character's, the others the numbers
 // the game was written for.
 #pragma once

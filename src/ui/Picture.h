@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A still picture held by an image control or a button, in pixels; the model lays it out at 15 twips to the pixel.
 #pragma once
 

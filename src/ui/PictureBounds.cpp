@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The bounds of a picture file, read from its headers before anything is decoded.
 #include "PictureBounds.h"
 

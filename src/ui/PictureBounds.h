@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a picture file may hold before the loader decodes it: nothing larger than any picture the game shows.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The game's pseudo-random generator: splitmix64 steps, with a reseed that mixes its value into the state.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The small interfaces through which time, chance, messages, pictures and the screen reach the game.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The timer control: fires its handler every Interval milliseconds on the absolute grid start + n x interval.
 #pragma once
 

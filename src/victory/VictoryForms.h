@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The two victory windows: one five-timer chain, played by each window with its own table of constants.
 #pragma once
 

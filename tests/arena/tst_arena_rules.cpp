@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Lives, lost-life resets, the end of a battle or of practice, and the keys; the tick goes on after every rule.
 #include "arena/Arena.h"
 #include "support/BallDirText.h"

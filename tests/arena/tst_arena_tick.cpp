@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ball tick: walls, the move, paddle rebounds with speed-up, the black hole and the paddle limits, in order,
 // with strict distance tests and the numbers the arenas are built with.
 #include "arena/Arena.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads the structure of a GIF file with giflib: version, size, colour tables and the transparent index.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Each built-in picture shows what the game needs: the Earth's see-through corners, the counted stars, the black
 // hole's whirl, the characters' colours, the story copies' detail lines, the buttons' words and the icon's stars.
 #include <assets/Pictures.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every built-in picture is a file of its catalogue format, pixel size, colour table and transparent colour, and
 // picture() hands it out decoded at that size in ARGB32, once.
 #include "GifInfo.h"

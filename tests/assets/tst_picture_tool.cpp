@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The picture tool writes each output of a map with that output's colours, table and transparent index, and refuses
 // a broken map with a message that names the fault, writing nothing.
 #include "GifInfo.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The nine picture files that the victory windows read lie beside the program after the build, readable by everyone:
 // one-image GIF89a files with a transparent colour, ships and explosion at the scale of the 40 x 29 ships, winners
 // shaped for the 21 x 40 and 29 x 41 boxes they are stretched into.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Drives the real game under an X server as a person would: windows found by title, keys and clicks from
 xdotool, screenshots read back as pixels."""
 

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A player opens the game, goes from the story to the options, types a slow speed, picks two players, starts the
 battle, moves Torvak's paddle with Z and a held A, watches the Earth move, and leaves with Exit."""
 

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The Debian package installs a game that starts from its launcher: the launcher's command, run in the launcher's
 working directory inside an unpacked copy of the package, opens the story window, whose X11 class is the one the
 launcher names. Started from a folder of its own, the unpacked game finds its picture files in its installed data

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The players switch the keyboard layout of the running window system and play on: under US, French AZERTY and
 German QWERTZ the key that types A or Z moves Torvak; under Russian, Ukrainian and Greek, which type no Latin
 letters, the keys at the places of A and Z do; the arrows move Melzin under every layout. On X11 the layout is the

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A player without a mouse: Space on the focused Play button, Return on the warning, the speed typed into the box
 that holds the focus, Tab to the choice of players, an arrow and Space to choose "Two player", Tab to Do Battle and
 Space; the two-player arena opens."""

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A battle played to its end at a fast speed: every lost life's message is answered, the winner's message too, and
 the winner's window plays its animation to the closing text, about four seconds after the winner's first text."""
 

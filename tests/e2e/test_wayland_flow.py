@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The whole game on a Wayland compositor, by keys alone: Play, the warning above the story window and modal, the
 options, Do Battle, three Z releases (40 px), an A held 1.2 s that the compositor repeats (one move, 13 px), the
 Earth moving, a fast battle played to its victory and the closing text, then Exit with status 0; the windows float

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A keyboard that comes and goes: the game is driven only by short wtype runs, each of which adds a virtual keyboard
 and takes it away as soon as its keys are sent, so most of the time the seat has no keyboard at all. Many times over,
 Play and the warning's OK open the options window; then a whole battle is played to its victory window while another

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Crisp at an output scale of 2 on Wayland: the two-player arena, at the game speed 0 so nothing moves, keeps its
 size of 527 x 375 and, once the compositor's output turns to scale 2, grim reads every pixel it showed at scale 1 back
 as a uniform 2 x 2 block of that very colour: the pictures are enlarged by whole pixels, never smoothed."""

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real program under X: every window and the message box carry the game's 32 x 32 icon, and the story
 window's picture buttons show their pictures pixel for pixel, centred on the red face."""
 

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real program under X with a window manager that frames its windows (Openbox): the story window, the
 options window and the arena each open with the whole window, frame included, centred in the screen's work area,
 to the pixel."""

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The arena's piecemeal drawing on a real X server: after each move, and after the window was hidden (giving up its
 pixels) and shown again, what the server shows must match a full draw. Runs the rendering test that checks this
 on the X11 platform, once with updates through the X socket, as the game sends them, and once through shared

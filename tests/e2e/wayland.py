@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Drives the real game under a headless sway as a person at a keyboard would: windows found by title in the
 compositor's tree, keys from one virtual keyboard that stays for the whole run, screenshots taken with grim.
 

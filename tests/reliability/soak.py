@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Soak: the real game on a real X server for several minutes of two-player battles at a 1 ms tick, with random
 paddle keys, every message answered, every finished battle's victory window and arena closed with their close
 boxes and a fresh battle started. It must not crash, and its resident memory after the first minute must grow by

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """What the running game touches: under strace it plays from the story to a finished two-player battle and its
 victory sequence, then leaves with Exit. It may open its libraries, fonts and the X11 and system data Qt reads,
 and of its working directory only the nine picture files; it writes no file, starts no process (threads are

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whatever the user does, in whatever order and at whatever moment, the game keeps its rules: long seeded random
 // runs of clicks, option choices, speed texts, key releases, close boxes and passing time, with message boxes that
 // stay open for random times while other timers fire. After every step the ball's direction is one of the four

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The speed text is read with a point and written with the given separator whatever the C library's numeric
 // locale: QApplication takes LC_NUMERIC from the environment, and a German user's locale must not turn the
 // proposed "21,875" into "2,.1875" nor read "1.5e3" as 1.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Each of the nine picture files, replaced in turn by something that is not it (nothing, an empty file, a cut-off
 // GIF, noise, another format under the GIF name, a GIF that claims a huge size, a folder, a FIFO, a file that may
 // not be read), never stops a victory sequence: both windows play to their closing text with the real loader, a

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The close box of a window without a window manager: the WM_DELETE_WINDOW message a window manager would send
 when the user clicks the close box, sent straight to the window through libX11."""
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the rendering tests share: windows shown through the real Qt views, their pixels grabbed back, pictures
 // compared pixel by pixel, and small GIF files written for the victory windows to load.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The arenas draw front to back: the opaque star fields hide the ball, the black hole shows it only through the
 // whirl's see-through pixels, the ball lies over the paddles, the tiles lie behind every sprite (two of them apart
 // from their group's pattern), and the practice arena shows the same backdrop cut at its right edge with Melzin's

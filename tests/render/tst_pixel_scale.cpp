@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // At a screen scale of 2 (this test runs with QT_SCALE_FACTOR=2) the windows keep their layout in logical pixels
 // and every picture is enlarged by whole pixels with no smoothing: each picture pixel becomes one uniform block of
 // device pixels in one of the picture's own colours, the composed backdrop and the button pictures included, and a

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A text the program writes into the speed box is shown from its first character, with the caret before it, however
 // long it is; what the player types is shown as they type it, the view following the caret to the end.
 #include "RenderSupport.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The victory windows draw their pictures as the files make them: the explosion at its own size from the ship's
 // corner, the winner scaled into its fixed box whatever the file's size, the shot behind the ship in Form5 and in
 // front of it in Form6, and the closing text as an opaque black label in front of the pictures.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The counting loop survives the optimiser: in the built code of runCalibrationLoop a backward branch closes a loop
 # that reads the counter from memory, adds in double precision and writes the counter back (x86-64). With a runner,
 # valgrind then counts the instructions the program's counting loop service runs: 1,000,000 turns of that loop.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Do Battle shows the chosen arena and writes its interval, hides and disables the other (loading it if need be),
 // and does nothing more: state, timers and Enabled of both arenas carry on as they were.
 #include "arena/Arena.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The options window proposes 400 times the measured seconds as the game speed, in the user's number form;
 // gameSpeed follows the text box; Do Battle floors the leading number of that text into the arena's interval.
 #include "arena/Arena.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The story window turns its pages at 10 s and 20 s whether shown or hidden, and Play opens the options window
 // after its warning and calibration, then hides and disables the story; Exit and the close boxes end the game.
 #include "arena/Arena.h"

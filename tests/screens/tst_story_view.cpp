@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // On screen the story window's picture buttons carry the names Play and Exit for assistive tools, the Play button
 // holds the focus, and every window carries the game's icon.
 #include "screens/Story.h"

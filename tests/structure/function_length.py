@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # No function in the code is longer than 60 lines, counted from the first line of its signature (constructor
 # initialisers included) to its closing brace. Prints every longer function with its place and fails on any.
 # Usage: function_length.py [--limit N] DIR...

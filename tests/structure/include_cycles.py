@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # No unit of the code depends on itself through others: a header and its source file are one unit, and a unit's
 # dependencies are the units its files name in #include "..." lines. Prints every cycle found and fails on any.
 import re

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The function length check counts a function from its signature to its closing brace, whatever braces, strings and
 # comments stand between, and counts nothing else: data tables, classes and namespaces are not functions.
 import sys

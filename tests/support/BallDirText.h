@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ball's direction written as the game writes it ("ul", "ur", "dl", "dr"), for tables and comparisons in tests.
 #pragma once
 

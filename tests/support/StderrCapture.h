@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Catches what the code under test writes to standard error (file descriptor 2) while the capture lives.
 #pragma once
 

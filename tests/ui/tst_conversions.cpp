@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Numbers round half to even into 16 and 32 bits, texts give their leading number, numbers their default text.
 #include "ui/Conversions.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The text cursor stops blinking after the idle time without keys or clicks, starts again on the next one, and the
 // desktop's own flash time comes back when the program ends.
 #include "ui/qt/QtRuntime.h"

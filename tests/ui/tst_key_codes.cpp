@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A letter key gives the code of the Latin letter it types or, under a layout of another script, the code of the US
 // letter at its place; the arrows stay arrows. What each key types in each layout comes from the XKB descriptions.
 #include "ui/qt/GameKeys.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A key release reaches the window's Form_KeyUp once per real press: on X11 after the short hold that tells the
 // keyboard's auto-repeat apart, on Wayland at once; a release still held when a message box opens never arrives.
 #include "support/GameFixture.h"

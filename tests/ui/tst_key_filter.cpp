@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One key release per real press: the keyboard's auto-repeat pairs (release and press with one timestamp) move nothing.
 #include "ui/qt/GameKeys.h"
 #include "ui/qt/KeyReleaseFilter.h"

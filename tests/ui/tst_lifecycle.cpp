@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A window loads on first reference, unloads by its close box, comes back with its design values, is freed only
 // once its own handlers have returned, and the program ends when the last window goes or End is called.
 #include "support/GameFixture.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // On the program's own scheduler a timer whose handler still runs is not fired again, even while that handler waits
 // in a nested event loop as a message box does; it goes on once the handler returns, and every other timer goes on
 // firing meanwhile. When the system's timerfd fails, the timers go on with Qt's timer and one line says so.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Timers fire on the grid start + n x interval, restart on Enabled or Interval, never at interval 0, and keep firing
 // while their window is hidden or disabled and while another handler waits in a message box.
 #include "support/GameFixture.h"

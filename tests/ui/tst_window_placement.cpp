@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A window opens with its whole outer size, frame and title bar included, centred in the screen's work area; an odd
 // pixel goes to the right or below, and a window larger than the area keeps its top-left corner (its title bar)
 // inside it.

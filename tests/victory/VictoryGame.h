@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A virtual-time game for the victory windows: a recording picture loader, a log of every timer event with the
 // window's state after it, and a host window that keeps the program alive while a victory window is closed.
 #pragma once

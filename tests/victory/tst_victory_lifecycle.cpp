@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Closing a victory window at any stage unloads it and stops its timers; the next win loads it afresh and plays
 // from the lift-off. Showing it while it is loaded only brings it up: a running animation goes on where it is and
 // a finished one stays finished.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A victory window reads its five picture files by name, each at its step: pictureFile is set before the load, a
 // file shown by the ship takes its own size at the ship's corner, one shown by the winner is scaled to the winner's
 // box; a file that is missing or unreadable leaves the control's picture as it was, says so in one line on standard

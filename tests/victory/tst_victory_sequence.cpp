@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A victory window plays its five-timer chain from load to the closing text: one timer enabled at a time, each
 // stage ending on the tick its threshold is met, with single-precision positions read back after every write.
 #include "VictoryGame.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fixed controls at the back of a window's stacking, composed once into one picture.
 #include "BackdropComposer.h"
 

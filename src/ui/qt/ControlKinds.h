@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one table of control kinds on the Qt side: how each kind is painted or hosted, and how its widget follows it.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The drawn controls (pictures, shapes, labels) painted in the window's pixels, never smoothed.
 #pragma once
 

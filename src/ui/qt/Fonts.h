@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fonts the windows ask for by name, and the free faces that stand in for them where they are missing.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Qt's keys and modifiers as the game's key codes and shift states.
 #include "GameKeys.h"
 

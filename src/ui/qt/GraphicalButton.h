@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The graphical command button: a face of its own colour, a raised edge, its picture and its caption.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The frame as the game's windows draw it: a grey groove around its controls, broken by its caption.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The controls hosted as real Qt widgets: command buttons, the text box, frames and option buttons.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Twips to the widget's pixels: the one place the Qt side converts positions.
 #pragma once
 

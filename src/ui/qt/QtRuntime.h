@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Qt side of the runtime: real timers, the real message box, the end of the process, and the window views.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where a window opens: its whole outer size, frame and title bar included, centred in the screen's work area.
 #pragma once
 

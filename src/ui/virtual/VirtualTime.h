@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The virtual-time side of the runtime: a clock that fires timers in deadline order, and recording doubles.
 #pragma once
 

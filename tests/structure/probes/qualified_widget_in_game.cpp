@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A game source that reaches for a widget through Qt's base include directory: the game's build rules must refuse it.
 #include "arena/Arena.h"
 
