@@ -417,14 +417,16 @@ def run(test):
         print("0 passed, 1 failed")
         return 1
     finally:
-        if game:
-            status = game.proc.poll()
-            err = game.close()
-            if err.strip():
-                print("--- the game's standard error ---\n" + err)
-            if status is not None and status < 0:
-                print(f"the game died of signal {-status}")
-        compositor.close()
+        try:
+            if game:
+                status = game.proc.poll()
+                err = game.close()
+                if err.strip():
+                    print("--- the game's standard error ---\n" + err)
+                if status is not None and status < 0:
+                    print(f"the game died of signal {-status}")
+        finally:
+            compositor.close()
 
 
 def serve():
