@@ -14,11 +14,12 @@ trap display_stop EXIT
 
 # start_xvfb [Xvfb options...]: starts an Xvfb of our own and puts its display (":N") in XVFB_DISPLAY.
 # Xvfb chooses the display itself, taking its lock file atomically, and writes the number only once it accepts
-# connections: the socket we then use can belong to no other server.
+# connections: the socket we then use can belong to no other server. It does not reset when its last program
+# leaves, so a test that starts the game again at once finds it ready.
 start_xvfb() {
     local number_file pid number=""
     number_file="$(mktemp)"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$number_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$number_file" >/dev/null 2>&1 &
     pid=$!
     display_pids+=("$pid")
     for _ in $(seq 200); do

@@ -83,7 +83,7 @@ def main():
     program = os.path.join(build, "game", "zandrel")
     tool = os.path.join(build, "game", "zandrel_show_window")
     # Our own server, kept from resetting between the programs that come and go.
-    server, name = start_xvfb("-noreset")
+    server, name = start_xvfb()
     os.environ["ZANDREL_E2E_DISPLAY"] = name
     display = Display()
     try:

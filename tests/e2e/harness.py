@@ -41,10 +41,11 @@ def check(condition, message):
 
 def start_xvfb(*options):
     """An Xvfb of our own: (its process, its display ":N"). Xvfb chooses the display itself, taking its lock file
-    atomically, and writes the number only once it accepts connections, so the display is ours alone."""
+    atomically, and writes the number only once it accepts connections, so the display is ours alone. It does not
+    reset when its last program leaves, so a test that starts the game again at once finds it ready."""
     read_end, write_end = os.pipe()
     proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                             *options], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                             "-noreset", *options], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as numbers:
         number = numbers.readline().strip()
