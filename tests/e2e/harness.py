@@ -91,17 +91,43 @@ class Display:
             self.proc.wait()
 
 
-class Game:
+def copy_pictures(source, folder):
+    """Copies the picture files of the folder source into folder."""
+    for name in os.listdir(source):
+        if name.endswith(".gif"):
+            shutil.copy(os.path.join(source, name), folder)
+
+
+class GameProcess:
+    """What every started game has: its process (proc), its standard error (stderr) and a folder of its own
+    (workdir), all given up by close()."""
+
+    def wait_exit(self, timeout=10.0):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the game did not end within {timeout} s")
+
+    def close(self):
+        """Ends the game if it still runs, removes its folder and gives back what it wrote on standard error."""
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.stderr.seek(0)
+        text = self.stderr.read()
+        self.stderr.close()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+        return text
+
+
+class Game(GameProcess):
     """The program started in a folder of its own that holds its picture files."""
 
     def __init__(self, display, program, pictures_dir=None, cwd=None, env=None, args=()):
         self.display = display
         self.workdir = tempfile.mkdtemp(prefix="zandrel-e2e-")
         if cwd is None:
-            source = pictures_dir or os.path.dirname(program)
-            for name in os.listdir(source):
-                if name.endswith(".gif"):
-                    shutil.copy(os.path.join(source, name), self.workdir)
+            copy_pictures(pictures_dir or os.path.dirname(program), self.workdir)
         self.stderr = open(os.path.join(self.workdir, "stderr.txt"), "w+")
         self.proc = subprocess.Popen([program, *args], cwd=cwd or self.workdir, env=dict(display.env, **(env or {})),
                                      stdout=subprocess.DEVNULL, stderr=self.stderr)
@@ -215,21 +241,6 @@ class Game:
     def save_png(self, window, path):
         subprocess.run(["import", "-silent", "-window", window, path], env=self.display.env, check=True)
 
-    def wait_exit(self, timeout=10.0):
-        try:
-            return self.proc.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"the game did not end within {timeout} s")
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-        self.stderr.seek(0)
-        text = self.stderr.read()
-        self.stderr.close()
-        shutil.rmtree(self.workdir, ignore_errors=True)
-        return text
 
 
 class Picture:

@@ -24,7 +24,7 @@ import sys
 import tempfile
 import time
 
-from harness import Failure, Picture, check
+from harness import Failure, GameProcess, Picture, check, copy_pictures
 
 USER = "zandrel-e2e"
 
@@ -272,17 +272,14 @@ def content_box(view):
             surface["width"], surface["height"])
 
 
-class Game:
+class Game(GameProcess):
     """The program, copied with its picture files into a folder of the compositor's user, and run as that user; the
     build tree need not be readable by them."""
 
     def __init__(self, compositor, program, env=None, keyboard=True):
         self.compositor = compositor
         self.workdir = tempfile.mkdtemp(prefix="zandrel-wayland-game-")
-        source = os.path.dirname(program)
-        for name in os.listdir(source):
-            if name.endswith(".gif"):
-                shutil.copy(os.path.join(source, name), self.workdir)
+        copy_pictures(os.path.dirname(program), self.workdir)
         self.program = os.path.join(self.workdir, os.path.basename(program))
         shutil.copy(program, self.program)
         give_to(compositor.user, self.workdir, *[os.path.join(self.workdir, n) for n in os.listdir(self.workdir)])
@@ -356,23 +353,10 @@ class Game:
                              capture_output=True, check=True).stdout
         return read_ppm(raw)
 
-    def wait_exit(self, timeout=10.0):
-        try:
-            return self.proc.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"the game did not end within {timeout} s")
-
     def close(self):
         if self.keyboard:
             self.keyboard.close()
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-        self.stderr.seek(0)
-        text = self.stderr.read()
-        self.stderr.close()
-        shutil.rmtree(self.workdir, ignore_errors=True)
-        return text
+        return super().close()
 
 
 def read_ppm(raw):
