@@ -27,25 +27,22 @@ def earth(shot):
     return box[0], box[1]
 
 
-def test(start):
-    game = start()
-    options = game.open_options()
-    check(game.window_gone("The Story So Far..."), "the story window stays on screen after Play")
-    # The speed box has the focus: a slow speed of 200 ms a tick keeps the Earth in the field long enough.
-    game.do_battle(options, "200", two_players=True)
-
-    arena = game.find_window("Zandrel Torvak Vs Melzin")
+def check_first_moves(game, arena):
+    """Three Z releases move Torvak's paddle 40 px down, A held 1.2 s moves it once back up (13 px), and the Earth
+    leaves its start down and to the left."""
     time.sleep(0.5)
     start_top = paddle_top(game.screenshot(arena))
 
     game.key(arena, "z", "z", "z")
     time.sleep(0.4)
     after_z = paddle_top(game.screenshot(arena))
+    print(f"three Z releases: {after_z - start_top} px")
     check(abs((after_z - start_top) - 600 / TWIPS_PER_PIXEL) <= 1.5,
           f"three Z releases moved the paddle {after_z - start_top} px, not 40")
 
     game.hold(arena, "a", 1.2)
     after_hold = paddle_top(game.screenshot(arena))
+    print(f"A held 1.2 s: {after_z - after_hold} px")
     check(abs((after_z - after_hold) - 200 / TWIPS_PER_PIXEL) <= 1.5,
           f"holding A moved the paddle {after_z - after_hold} px, not once (13 px)")
 
@@ -54,6 +51,17 @@ def test(start):
     second = earth(game.screenshot(arena))
     check(second[0] < first[0] and second[1] > first[1],
           f"the Earth did not move down and to the left: {first} then {second}")
+
+
+def test(start):
+    game = start()
+    options = game.open_options()
+    check(game.window_gone("The Story So Far..."), "the story window stays on screen after Play")
+    # The speed box has the focus: a slow speed of 200 ms a tick keeps the Earth in the field long enough.
+    game.do_battle(options, "200", two_players=True)
+
+    arena = game.find_window("Zandrel Torvak Vs Melzin")
+    check_first_moves(game, arena)
 
     game.click(options, *OPTIONS_EXIT)
     status = game.wait_exit()

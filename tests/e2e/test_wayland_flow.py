@@ -11,7 +11,7 @@ import sys
 import time
 
 from harness import check
-from test_battle_flow import earth, paddle_top
+from test_battle_flow import check_first_moves
 from test_victory import LABELS, YELLOW, label_pixels
 from wayland import content_box, run
 
@@ -100,26 +100,7 @@ def test(start, compositor):
     game.key(options, "Tab", "Down", "space", "Tab", "space")
     arena = game.find_window(ARENA)
     check_fixed_size(game, compositor, arena)
-    time.sleep(0.5)
-    start_top = paddle_top(game.screenshot(arena))
-
-    game.key(arena, "z", "z", "z")
-    time.sleep(0.4)
-    after_z = paddle_top(game.screenshot(arena))
-    print(f"three Z releases: {after_z - start_top} px")
-    check(abs((after_z - start_top) - 40) <= 1.5, f"three Z releases moved the paddle {after_z - start_top} px, not 40")
-
-    game.hold(arena, "a", 1.2)
-    after_hold = paddle_top(game.screenshot(arena))
-    print(f"A held 1.2 s: {after_z - after_hold} px")
-    check(abs((after_z - after_hold) - 13) <= 1.5,
-          f"holding A moved the paddle {after_z - after_hold} px, not once (13 px)")
-
-    first = earth(game.screenshot(arena))
-    time.sleep(1.0)
-    second = earth(game.screenshot(arena))
-    check(second[0] < first[0] and second[1] > first[1],
-          f"the Earth did not move down and to the left: {first} then {second}")
+    check_first_moves(game, arena)
 
     play_to_victory(game, options)
     game.key(options, "Tab", "Tab", "space")  # from Do Battle past Instructions to Exit
