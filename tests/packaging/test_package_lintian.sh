@@ -32,7 +32,11 @@ check "no hardening note" '! grep -q "hardening-" <<<"$report"'
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "${debs[0]}" "$root"
-check "the program is stripped" 'file "$root/usr/games/zandrel" | grep -q ", stripped"'
-check "the symbols are in the dbgsym package" 'dpkg-deb -c "${dbgsym[0]}" | grep -q "/usr/lib/debug/"'
+# Each listing is read whole before it is searched: grep -q leaves at its first match, and under pipefail the
+# writer it leaves behind (killed by SIGPIPE) would fail the check it had just passed.
+program=$(file "$root/usr/games/zandrel")
+symbols=$(dpkg-deb -c "${dbgsym[0]}")
+check "the program is stripped" 'grep -q ", stripped" <<<"$program"'
+check "the symbols are in the dbgsym package" 'grep -q "/usr/lib/debug/" <<<"$symbols"'
 echo "$((4 - failed)) passed, $failed failed"
 [ $failed -eq 0 ]
