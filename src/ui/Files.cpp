@@ -35,8 +35,8 @@ QString readPicture(const QString &path, QImage &image)
     if (!file.open(QIODevice::ReadOnly))
         return file.error() == QFileDevice::OpenError && errno == EACCES ? QStringLiteral("permission denied")
                                                                          : file.errorString();
-    file.close();
-    QImageReader reader(path);
+    // The file opened above is the one read (a QFile's name still gives the reader its format).
+    QImageReader reader(&file);
     if (QString tooLarge = pictureBoundsProblem(reader); !tooLarge.isEmpty())
         return tooLarge;
     return reader.read(&image) ? QString() : QStringLiteral("not a picture");

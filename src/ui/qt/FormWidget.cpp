@@ -33,10 +33,10 @@ constexpr int repeatGraceMs = 30;
 // platform window without checking that it has one; when a message box closes by a key of a keyboard that leaves the
 // seat at once, Qt's focus can stay on the hidden box, which has none, and Qt 6.4 crashes. The compositor focuses a
 // window that maps anyway, so nothing is lost by not asking then.
-bool mayRequestActivation()
+bool mayRequestActivation(WindowSystem windowSystem)
 {
     const QWindow *focus = QGuiApplication::focusWindow();
-    return !focus || focus->handle() || QGuiApplication::platformName() != QLatin1String("wayland");
+    return !focus || focus->handle() || windowSystem != WindowSystem::Wayland;
 }
 
 } // namespace
@@ -147,7 +147,7 @@ void FormWidget::applyVisible(bool visible)
     }
     show();
     raise();
-    if (mayRequestActivation())
+    if (mayRequestActivation(m_windowSystem))
         activateWindow();
 }
 

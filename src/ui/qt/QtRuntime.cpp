@@ -7,6 +7,7 @@
 
 #include "FormWidget.h"
 #include "Fonts.h"
+#include "WindowSystem.h"
 #include "ui/Timer.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ class QtScheduler::WakeUp
 public:
     virtual ~WakeUp() = default;
     // Whether the wake-up could be armed.
-    virtual bool start(Nanos deadline, Nanos now) = 0;
+    virtual bool start(Nanos deadline) = 0;
     virtual bool stop() = 0;
 };
 
@@ -44,15 +45,15 @@ namespace {
 class PreciseTimerWakeUp : public QtScheduler::WakeUp
 {
 public:
-    explicit PreciseTimerWakeUp(Timer *timer)
+    PreciseTimerWakeUp(Timer *timer, const Scheduler &clock) : m_clock(clock)
     {
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [timer] { timer->fire(); });
     }
-    bool start(Nanos deadline, Nanos now) override
+    bool start(Nanos deadline) override
     {
-        const Nanos wait = deadline - now;
+        const Nanos wait = deadline - m_clock.now();
         const qint64 ms = wait <= 0 ? 0 : (wait + 999'999) / 1'000'000;
         m_timer.start(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
         return true;
@@ -64,6 +65,7 @@ public:
     }
 
 private:
+    const Scheduler &m_clock;
     QTimer m_timer;
 };
 
@@ -87,7 +89,7 @@ public:
         m_notifier->deleteLater();
         ::close(m_fd);
     }
-    bool start(Nanos deadline, Nanos) override
+    bool start(Nanos deadline) override
     {
         itimerspec due{};
         // A deadline of 0 would disarm the timerfd; the clock's origin is long past, so 1 ns fires at once.
@@ -168,7 +170,7 @@ std::unique_ptr<QtScheduler::WakeUp> QtScheduler::makeWakeUp(Timer &timer)
         return fallBack(timer, "timerfd_create");
     }
 #endif
-    return std::make_unique<PreciseTimerWakeUp>(&timer);
+    return std::make_unique<PreciseTimerWakeUp>(&timer, *this);
 }
 
 std::unique_ptr<QtScheduler::WakeUp> QtScheduler::fallBack(Timer &timer, const char *call)
@@ -177,7 +179,7 @@ std::unique_ptr<QtScheduler::WakeUp> QtScheduler::fallBack(Timer &timer, const c
         std::fprintf(stderr, "zandrel: %s failed (%s); timers go on with Qt's precise timer\n", call,
                      std::strerror(errno));
     m_useTimerFd = false;
-    return std::make_unique<PreciseTimerWakeUp>(&timer);
+    return std::make_unique<PreciseTimerWakeUp>(&timer, *this);
 }
 
 void QtScheduler::arm(Timer &timer, Nanos deadline)
@@ -185,10 +187,10 @@ void QtScheduler::arm(Timer &timer, Nanos deadline)
     auto &wakeUp = m_wakeUps[&timer];
     if (!wakeUp)
         wakeUp = makeWakeUp(timer);
-    if (wakeUp->start(deadline, now()))
+    if (wakeUp->start(deadline))
         return;
     wakeUp = fallBack(timer, "timerfd_settime");
-    wakeUp->start(deadline, now());
+    wakeUp->start(deadline);
 }
 
 void QtScheduler::disarm(Timer &timer)
@@ -263,7 +265,7 @@ void configureApplication(const QIcon &icon)
 
 int finishApplication(int status)
 {
-    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+    if (currentWindowSystem() != WindowSystem::Wayland)
         return status;
     std::fflush(nullptr);
     std::_Exit(status);
