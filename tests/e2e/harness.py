@@ -109,7 +109,10 @@ class GameProcess:
             raise Failure(f"the game did not end within {timeout} s")
 
     def close(self):
-        """Ends the game if it still runs, removes its folder and gives back what it wrote on standard error."""
+        """Ends the game if it still runs, removes its folder and gives back what it wrote on standard error (once:
+        a second close gives back nothing)."""
+        if self.stderr.closed:
+            return ""
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
@@ -279,18 +282,47 @@ class Picture:
         return n
 
 
-def run(test, window_manager=None):
-    """Runs one test function with a display and the program named on the command line; prints and exits."""
-    program = os.path.abspath(sys.argv[1])
+def keys_to_two_player_arena(game, speed):
+    """The way a player without a mouse goes from the story to a battle: Space on the focused Play button, Return on
+    the warning, the speed typed into the box that holds the focus, Tab to the choice of players, Down and Space to
+    choose "Two player", Tab to Do Battle and Space. Gives back the options window."""
+    story = game.find_window("The Story So Far...")
+    time.sleep(0.3)
+    game.key(story, "space")
+    game.key(game.find_window("Zandrel"), "Return")
+    options = game.find_window("Options")
+    game.key(options, "ctrl+a")
+    game.type_text(options, speed)
+    game.key(options, "Tab", "Down", "space", "Tab", "space")
+    return options
+
+
+def end_game(game):
+    """Ends a started game and prints what it wrote on standard error, and the signal that killed it, if any."""
+    status = game.proc.poll()
+    err = game.close()
+    if err.strip():
+        print("--- the game's standard error ---\n" + err)
+    if status is not None and status < 0:
+        print(f"the game died of signal {-status}")
+
+
+def run_session(test, place, new_game, *test_args):
+    """Runs one test function on a place to show windows (a display or a compositor, given up by its close()): the
+    test gets start(...), which ends the game it started before and starts new_game(...). Prints the verdict and
+    the last game's standard error, gives back the exit status."""
     game = None
-    display = None
+
+    def start(*args, **kwargs):
+        nonlocal game
+        if game:
+            end_game(game)
+            game = None
+        game = new_game(*args, **kwargs)
+        return game
+
     try:
-        display = Display(window_manager=window_manager)
-        def start(pictures_dir=None, program_path=None, cwd=None, env=None):
-            nonlocal game
-            game = Game(display, program_path or program, pictures_dir, cwd, env)
-            return game
-        test(start)
+        test(start, *test_args)
         print("1 passed, 0 failed")
         return 0
     except Failure as failure:
@@ -298,9 +330,19 @@ def run(test, window_manager=None):
         print("0 passed, 1 failed")
         return 1
     finally:
-        if game:
-            err = game.close()
-            if err.strip():
-                print("--- the game's standard error ---\n" + err)
-        if display:
-            display.close()
+        try:
+            if game:
+                end_game(game)
+        finally:
+            place.close()
+
+
+def run(test, window_manager=None):
+    """Runs one test function with a display and the program named on the command line; prints and exits."""
+    program = os.path.abspath(sys.argv[1])
+    display = Display(window_manager=window_manager)
+
+    def new_game(pictures_dir=None, program_path=None, cwd=None, env=None):
+        return Game(display, program_path or program, pictures_dir, cwd, env)
+
+    return run_session(test, display, new_game)

@@ -47,12 +47,7 @@ def play(game, set_layout, press, hold):
     """To the two-player arena by keys, at 2 s a tick so that the Earth stays in the field and no message box takes
     the keys; then every layout's keys, the paddles measured before and after each; last, under Russian, the key at
     the place of Z held for 1.2 s while the keyboard repeats it: one move."""
-    game.key(game.find_window("The Story So Far..."), "space")
-    game.key(game.find_window("Zandrel"), "Return")
-    options = game.find_window("Options")
-    game.key(options, "ctrl+a")
-    game.type_text(options, "2000")
-    game.key(options, "Tab", "Down", "space", "Tab", "space")
+    harness.keys_to_two_player_arena(game, "2000")
     arena = game.find_window("Zandrel Torvak Vs Melzin")
     time.sleep(0.5)
     failures = []

@@ -6,24 +6,14 @@
 that holds the focus, Tab to the choice of players, an arrow and Space to choose "Two player", Tab to Do Battle and
 Space; the two-player arena opens."""
 
-import subprocess
 import sys
-import time
 
-from harness import check, run
+from harness import check, keys_to_two_player_arena, run
 
 
 def test(start):
     game = start()
-    story = game.find_window("The Story So Far...")
-    time.sleep(0.3)
-    game.key(story, "space")
-    game.key(game.find_window("Zandrel"), "Return")
-    options = game.find_window("Options")
-    game.key(options, "ctrl+a")
-    game.type_text(options, "300")
-    # Tab from the speed box to "One player", Down and Space to choose "Two player", Tab to Do Battle.
-    game.key(options, "Tab", "Down", "space", "Tab", "space")
+    keys_to_two_player_arena(game, "300")
     game.find_window("Zandrel Torvak Vs Melzin")
     check(game.window_gone("Zandrel Torvak Practice Arena", timeout=1.0), "the practice arena opened as well")
 

@@ -9,7 +9,7 @@ as a uniform 2 x 2 block of that very colour: the pictures are enlarged by whole
 import sys
 import time
 
-from harness import check
+from harness import check, keys_to_two_player_arena
 from wayland import content_box, run
 
 ARENA = "Zandrel Torvak Vs Melzin"
@@ -30,15 +30,8 @@ def block_fault(small, large, scale):
 
 def test(start, compositor):
     game = start()
-    story = game.find_window("The Story So Far...")
-    time.sleep(0.3)
-    game.key(story, "space")
-    game.key(game.find_window("Zandrel"), "Return")
-    options = game.find_window("Options")
     # The speed 0, "Two player", Do Battle: the arena opens and its Earth waits at its start place.
-    game.key(options, "ctrl+a")
-    game.type_text(options, "0")
-    game.key(options, "Tab", "Down", "space", "Tab", "space")
+    keys_to_two_player_arena(game, "0")
     arena = game.find_window(ARENA)
     time.sleep(0.5)
     small = game.screenshot(arena)

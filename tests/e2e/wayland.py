@@ -24,7 +24,7 @@ import sys
 import tempfile
 import time
 
-from harness import Failure, GameProcess, Picture, check, copy_pictures
+from harness import Failure, GameProcess, Picture, check, copy_pictures, run_session
 
 USER = "zandrel-e2e"
 
@@ -382,35 +382,8 @@ def run(test):
     """Runs one test function with a compositor and the program named on the command line; prints and exits."""
     program = os.path.abspath(sys.argv[1])
     compositor = Compositor()
-    game = None
-    try:
-        def start(env=None, keyboard=True):
-            nonlocal game
-            if game:
-                err = game.close()
-                game = None
-                if err.strip():
-                    print("--- the game's standard error ---\n" + err)
-            game = Game(compositor, program, env, keyboard)
-            return game
-        test(start, compositor)
-        print("1 passed, 0 failed")
-        return 0
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        print("0 passed, 1 failed")
-        return 1
-    finally:
-        try:
-            if game:
-                status = game.proc.poll()
-                err = game.close()
-                if err.strip():
-                    print("--- the game's standard error ---\n" + err)
-                if status is not None and status < 0:
-                    print(f"the game died of signal {-status}")
-        finally:
-            compositor.close()
+    return run_session(test, compositor, lambda env=None, keyboard=True: Game(compositor, program, env, keyboard),
+                       compositor)
 
 
 def serve():
