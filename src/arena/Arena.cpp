@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <variant>
 
 namespace arena {
 
@@ -76,7 +77,6 @@ bool reaches(const ui::Image &ball, Point ballAt, const ui::Image &other, Point 
 constexpr int paddleDivisor = 2; // a paddle reaches as far as half the two sizes
 constexpr int holeDivisor = 5;   // the hole, a fifth
 
-constexpr std::int16_t startingLives = 3;
 constexpr std::int16_t lastLife = 1;
 constexpr BallDir startDir = BallDir::dl;
 constexpr std::int16_t startSpeed = 40;
@@ -87,7 +87,6 @@ constexpr Place p1Start{240, 2280};
 constexpr float paddleResetTop = p1Start.top; // both paddles go back to the height Torvak's starts at
 constexpr float rightExitMargin = 250;        // from the window's outer width
 constexpr float bottomWallMargin = 550;       // from the window's outer height
-constexpr float practiceWallLeft = 5240;
 constexpr std::int16_t paddleSpeedUp = 5;
 constexpr std::int16_t holeSpeed = 65;
 constexpr float paddleTopLimit = 20;
@@ -105,25 +104,6 @@ struct HoleThrow
 constexpr std::array<HoleThrow, 4> holeThrows{{
     {BallDir::ur, 1035}, {BallDir::dl, -10}, {BallDir::dr, 1035}, {BallDir::ul, -10}}};
 
-const ArenaRules twoPlayerRules{
-    .kind = ArenaKind::TwoPlayer,
-    .caption = QStringLiteral("Zandrel Torvak Vs Melzin"),
-    .clientWidth = 7905,
-    .clientHeight = 5625,
-    .p2 = {7080, 2400},
-    .hole = {3360, 2160},
-    .keyStep = 200,
-};
-const ArenaRules practiceRules{
-    .kind = ArenaKind::Practice,
-    .caption = QStringLiteral("Zandrel Torvak Practice Arena"),
-    .clientWidth = 5550,
-    .clientHeight = 5625,
-    .p2 = {5880, 2760}, // wholly right of the client area
-    .hole = {3960, 2160},
-    .keyStep = 150,
-};
-
 // Holds a paddle inside the arena.
 void holdInside(ui::Image &paddle)
 {
@@ -133,7 +113,49 @@ void holdInside(ui::Image &paddle)
         paddle.setTop(paddleBottomReset);
 }
 
+template <typename Winner>
+void show(ui::Program &program)
+{
+    program.form<Winner>().Show();
+}
+
 } // namespace
+
+const QString ArenaForm::torvakLoosesALife = QStringLiteral("Torvak looses a life");
+const QString ArenaForm::melzinLoosesALife = QStringLiteral("Melzin looses a life");
+const QString ArenaForm::melzinWinsTheBattle = QStringLiteral("Melzin Wins the battle!");
+const QString ArenaForm::torvakWinsTheBattle = QStringLiteral("Torvak Wins the battle!");
+const QString ArenaForm::needMorePractice = QStringLiteral("Your good but you need more practice!");
+
+const ArenaRules twoPlayerRules{
+    .kind = ArenaKind::TwoPlayer,
+    .caption = QStringLiteral("Zandrel Torvak Vs Melzin"),
+    .clientWidth = 7905,
+    .clientHeight = 5625,
+    .p2 = {7080, 2400},
+    .hole = {3360, 2160},
+    .keyStep = 200,
+    .leftExit = {3, ArenaForm::torvakLoosesALife, ArenaForm::melzinWinsTheBattle, &show<victory::Form6>},
+    .right = ArenaExit{3, ArenaForm::melzinLoosesALife, ArenaForm::torvakWinsTheBattle, &show<victory::Form5>},
+    .arrowsMoveP2 = true,
+    .p2Stacking = P2Stacking::BetweenBallAndP1,
+    .holdP2Inside = true,
+};
+
+const ArenaRules practiceRules{
+    .kind = ArenaKind::Practice,
+    .caption = QStringLiteral("Zandrel Torvak Practice Arena"),
+    .clientWidth = 5550,
+    .clientHeight = 5625,
+    .p2 = {5880, 2760}, // wholly right of the client area
+    .hole = {3960, 2160},
+    .keyStep = 150,
+    .leftExit = {3, ArenaForm::torvakLoosesALife, ArenaForm::needMorePractice, nullptr},
+    .right = PracticeWall{5240},
+    .arrowsMoveP2 = false,
+    .p2Stacking = P2Stacking::InFrontOfAll,
+    .holdP2Inside = false,
+};
 
 ArenaForm::ArenaForm(ui::Program &program, const ArenaRules &rules)
     : ui::Form(program, {rules.caption, rules.clientWidth, rules.clientHeight}),
@@ -170,13 +192,13 @@ void ArenaForm::addBackdrop()
 void ArenaForm::stackControls()
 {
     std::vector<ui::Control *> order;
-    if (m_rules.kind == ArenaKind::Practice)
+    if (m_rules.p2Stacking == P2Stacking::InFrontOfAll)
         order.push_back(&imgP2);
     for (int i = starFieldCount - 1; i >= 0; --i)
         order.push_back(&imgStars[std::size_t(i)]);
     order.push_back(&imgBlackHole);
     order.push_back(&imgBall);
-    if (m_rules.kind == ArenaKind::TwoPlayer)
+    if (m_rules.p2Stacking == P2Stacking::BetweenBallAndP1)
         order.push_back(&imgP2);
     order.push_back(&imgP1);
     for (int i = tileCount - 1; i >= 0; --i)
@@ -186,9 +208,9 @@ void ArenaForm::stackControls()
 
 void ArenaForm::Form_Load()
 {
-    livesP1 = startingLives;
-    if (m_rules.kind == ArenaKind::TwoPlayer)
-        livesP2 = startingLives;
+    livesP1 = m_rules.leftExit.startingLives;
+    if (const auto *rightExit = std::get_if<ArenaExit>(&m_rules.right))
+        livesP2 = rightExit->startingLives;
     ballDir = startDir;
     ballSpeedX = startSpeed;
     ballSpeedY = startSpeed;
@@ -274,70 +296,54 @@ void ArenaForm::passBlackHole()
     ballSpeedX = holeSpeed;
 }
 
-// The practice arena holds only Torvak's paddle.
 void ArenaForm::holdPaddlesInside()
 {
-    if (m_rules.kind == ArenaKind::TwoPlayer)
+    if (m_rules.holdP2Inside)
         holdInside(imgP2);
     holdInside(imgP1);
 }
 
 void ArenaForm::applyLeftExit()
 {
-    if (m_rules.kind == ArenaKind::TwoPlayer)
-        applyExit(livesP1, QStringLiteral("Torvak looses a life"), QStringLiteral("Melzin Wins the battle!"),
-                  &ArenaForm::showMelzinWins);
-    else
-        applyExit(livesP1, QStringLiteral("Torvak looses a life"),
-                  QStringLiteral("Your good but you need more practice!"), &ArenaForm::noWinnerWindow);
+    applyExit(livesP1, m_rules.leftExit);
 }
 
 void ArenaForm::applyRightSide()
 {
-    if (m_rules.kind == ArenaKind::TwoPlayer) {
+    if (const auto *exit = std::get_if<ArenaExit>(&m_rules.right)) {
         if (imgBall.Left() >= Width() - rightExitMargin)
-            applyExit(livesP2, QStringLiteral("Melzin looses a life"), QStringLiteral("Torvak Wins the battle!"),
-                      &ArenaForm::showTorvakWins);
+            applyExit(livesP2, *exit);
         return;
     }
     // The practice wall sends the ball back.
-    if (imgBall.Left() >= practiceWallLeft && headingOf(ballDir).x > 0)
+    if (imgBall.Left() >= std::get<PracticeWall>(m_rules.right).left && headingOf(ballDir).x > 0)
         ballDir = turnedLeftRight(ballDir);
 }
 
-void ArenaForm::applyExit(std::int16_t &lives, const QString &lostLife, const QString &ending,
-                          void (ArenaForm::*showWinner)())
+// Only the lives the exit can reach count: from its starting lives down to the last, any other value does nothing.
+void ArenaForm::applyExit(std::int16_t &lives, const ArenaExit &exit)
 {
     // The timer is off while a message is open, so no tick starts meanwhile.
-    if (lives > lastLife && lives <= startingLives) {
+    if (lives > lastLife && lives <= exit.startingLives) {
         lives -= 1;
         Timer1.setEnabled(false);
         imgBall.setLeft(ballStart.left);
         imgBall.setTop(ballStart.top);
-        rtcMsgBox(lostLife);
+        rtcMsgBox(exit.lostLife);
         imgP1.setTop(paddleResetTop);
         imgP2.setTop(paddleResetTop);
         Timer1.setEnabled(true);
     } else if (lives == lastLife) {
         Timer1.setEnabled(false);
-        rtcMsgBox(ending);
+        rtcMsgBox(exit.ending);
         imgBall.setLeft(ballParked.left);
         imgBall.setTop(ballParked.top);
-        (this->*showWinner)();
+        if (exit.showWinner)
+            exit.showWinner(program());
     }
 }
 
-void ArenaForm::showTorvakWins()
-{
-    program().form<victory::Form5>().Show();
-}
-
-void ArenaForm::showMelzinWins()
-{
-    program().form<victory::Form6>().Show();
-}
-
-// Codes are tested in this order; the practice arena has no paddle for the arrows.
+// Codes are tested in this order; in an arena whose arrows do not move imgP2 they do nothing.
 void ArenaForm::Form_KeyUp(int KeyCode, int Shift)
 {
     (void)Shift; // A moves the paddle with or without Shift
@@ -354,7 +360,7 @@ void ArenaForm::Form_KeyUp(int KeyCode, int Shift)
     for (const Key &key : keys) {
         if (KeyCode != key.code)
             continue;
-        if (key.paddle == &ArenaForm::imgP2 && m_rules.kind != ArenaKind::TwoPlayer)
+        if (key.paddle == &ArenaForm::imgP2 && !m_rules.arrowsMoveP2)
             return;
         ui::Image &paddle = this->*key.paddle;
         paddle.setTop(paddle.Top() + float(key.sign) * m_rules.keyStep);

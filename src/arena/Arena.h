@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The two arena windows: one arena state and one ArenaTick, with what differs between them in a small table.
+// The two arena windows: one arena state and one ArenaTick; all that differs between them is one rules record.
 #pragma once
 
 #include "Backdrop.h"
@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <variant>
 
 namespace arena {
 
@@ -57,22 +58,59 @@ inline QLatin1String ballDirCode(BallDir dir)
     return QLatin1String(headingOf(dir).code);
 }
 
-// What sets the two arenas apart.
+// Shows the window of the player who won a battle.
+using ShowWinner = void (*)(ui::Program &);
+
+// A side the ball leaves the arena by, and the lives of the player who guards it.
+struct ArenaExit
+{
+    std::int16_t startingLives; // also the most the exit rule counts down from
+    QString lostLife;           // the message when a life is lost
+    QString ending;             // the message when the last one is
+    ShowWinner showWinner;      // none: the ending message is all
+};
+
+// The practice wall on the right: a ball that reaches it moving right is sent back.
+struct PracticeWall
+{
+    float left;
+};
+
+// Where imgP2 stands among the arena's pictures, front to back.
+enum class P2Stacking { InFrontOfAll, BetweenBallAndP1 };
+
+// Everything that sets the two arenas apart.
 struct ArenaRules
 {
-    ArenaKind kind;
+    ArenaKind kind; // which arena this is, for those who ask; the arena itself reads only what follows
     QString caption;
     float clientWidth;
     float clientHeight;
     Place p2;
     Place hole;
-    float keyStep; // twips a paddle moves per key release
+    float keyStep;                                // twips a paddle moves per key release
+    ArenaExit leftExit;                           // Torvak's side; its lives are livesP1
+    std::variant<ArenaExit, PracticeWall> right;  // an exit whose lives are livesP2, or the practice wall
+    bool arrowsMoveP2;                            // whether Up and Down move imgP2
+    P2Stacking p2Stacking;
+    bool holdP2Inside;                            // whether imgP2 is held inside the arena like imgP1
 };
+
+extern const ArenaRules twoPlayerRules;
+extern const ArenaRules practiceRules;
 
 class ArenaForm : public ui::Form
 {
 public:
     ArenaKind kind() const { return m_rules.kind; }
+    const ArenaRules &rules() const { return m_rules; }
+
+    // The arena's messages.
+    static const QString torvakLoosesALife;
+    static const QString melzinLoosesALife;
+    static const QString melzinWinsTheBattle;
+    static const QString torvakWinsTheBattle;
+    static const QString needMorePractice;
 
     void Form_Load() override;
     void Form_KeyUp(int KeyCode, int Shift) override;
@@ -82,12 +120,12 @@ public:
 
     // The arena state.
     std::int16_t livesP1 = 0;
-    std::int16_t livesP2 = 0; // the two-player arena only
+    std::int16_t livesP2 = 0; // only where the right side is an exit
     BallDir ballDir = BallDir::dl;
     std::int16_t ballSpeedX = 0;
     std::int16_t ballSpeedY = 0;
 
-    // Listed front to back as the two-player arena draws them; the practice arena puts imgP2 in front.
+    // Listed front to back as the two-player arena draws them; where imgP2 stands is in the rules.
     std::deque<ui::Image> imgStars;
     ui::Image imgBlackHole;
     ui::Image imgBall;
@@ -114,11 +152,7 @@ private:
     void applyLeftExit();
     void applyRightSide();
     // A life lost on one side, or the battle's end when it was the last one.
-    void applyExit(std::int16_t &lives, const QString &lostLife, const QString &ending,
-                   void (ArenaForm::*showWinner)());
-    void showTorvakWins();
-    void showMelzinWins();
-    void noWinnerWindow() {}
+    void applyExit(std::int16_t &lives, const ArenaExit &exit);
     // Turns a ball that moves towards the paddle (towards: the sign of that move) and speeds it up.
     void reboundFrom(const ui::Image &paddle, int towards);
 

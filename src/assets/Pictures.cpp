@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The picture catalogue: which resource holds each built-in picture, and its decoded image cache.
+// The picture catalogue: the resource that holds each built-in picture, and its decoded image cache.
 #include "Pictures.h"
 
 #include <QImageReader>
@@ -15,25 +15,6 @@
 namespace assets {
 
 namespace {
-
-constexpr std::array<const char *, pictureCount> fileNames = {
-    "earth.gif",
-    "earth_story.gif",
-    "torvak_paddle.gif",
-    "melzin_paddle.gif",
-    "torvak_story.gif",
-    "melzin_story.gif",
-    "black_hole.gif",
-    "star_field.bmp",
-    "star_tile.gif",
-    "melzin_ship.gif",
-    "torvak_ship.gif",
-    "torvak_rising.gif",
-    "melzin_rising.gif",
-    "exit_button.bmp",
-    "play_button.bmp",
-    "window_icon.ico",
-};
 
 QImage decode(PictureId id)
 {
@@ -58,7 +39,7 @@ QImage decode(PictureId id)
 
 QString resourcePath(PictureId id)
 {
-    return QStringLiteral(":/pictures/") + QLatin1String(fileNames.at(size_t(id)));
+    return QStringLiteral(":/pictures/") + QLatin1String(builtInPictures.at(size_t(id)).fileName);
 }
 
 QImage picture(PictureId id)

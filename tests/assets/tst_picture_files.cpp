@@ -8,7 +8,9 @@
 
 #include <assets/Pictures.h>
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QIcon>
 #include <QSet>
 #include <QtTest>
@@ -46,6 +48,7 @@ private slots:
     void iconFile();
     void decodedPictures();
     void earthStoryCopy();
+    void everyDrawnFileHasItsRow();
 };
 
 void PictureFilesTest::gifFiles_data()
@@ -165,6 +168,25 @@ void PictureFilesTest::earthStoryCopy()
     QVERIFY(story.transparentIndex >= 0);
     QVERIFY(story.transparentIndex != earth.transparentIndex);
     QCOMPARE(assets::picture(PictureId::EarthStory), assets::picture(PictureId::Earth));
+}
+
+// The catalogue and the pixel maps agree: each row names a file its map makes, and each file a map makes is a row.
+void PictureFilesTest::everyDrawnFileHasItsRow()
+{
+    QSet<QString> drawn;
+    const QDir maps(QStringLiteral(ZANDREL_PICTURE_MAPS));
+    for (const QString &map : maps.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        QFile file(maps.filePath(map));
+        QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(map));
+        static const QRegularExpression output(QStringLiteral("^(gif|bmp|ico) +(\\S+)"));
+        while (!file.atEnd())
+            if (const auto match = output.match(QString::fromLatin1(file.readLine())); match.hasMatch())
+                drawn.insert(map + u' ' + match.captured(2));
+    }
+    QSet<QString> rows;
+    for (const assets::BuiltInPicture &row : assets::builtInPictures)
+        rows.insert(QLatin1String(row.source) + u' ' + QLatin1String(row.fileName));
+    QCOMPARE(rows, drawn);
 }
 
 QTEST_MAIN(PictureFilesTest)
