@@ -9,6 +9,7 @@
 #include "victory/VictoryForms.h"
 
 #include <QTest>
+#include <variant>
 
 using arena::ArenaForm;
 using arena::Form1;
@@ -22,7 +23,17 @@ void sendBallOut(ArenaForm &a, bool left)
     a.imgBall.setTop(1000);
 }
 
+// The exit on one side of an arena, as its rules record has it.
+const arena::ArenaExit &exitOf(const arena::ArenaRules &rules, bool left)
+{
+    return left ? rules.leftExit : std::get<arena::ArenaExit>(rules.right);
+}
+
+enum class Told { Nothing, LostLife, Ending };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Told)
 
 class TestArenaRules : public QObject
 {
@@ -106,6 +117,58 @@ private slots:
         QCOMPARE(a.imgBall.Top(), 1000.f);
         QCOMPARE(left ? a.livesP1 : a.livesP2, std::int16_t(1));
         QVERIFY(!a.Timer1.Enabled());
+    }
+
+    // From the starting lives down, each exit takes one, and the last ends the battle; a value the game never
+    // reaches, above the start or below the last life, does nothing at all.
+    void exitRuleByLives_data()
+    {
+        QTest::addColumn<bool>("practice");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<int>("lives");
+        QTest::addColumn<Told>("told");
+        QTest::addColumn<int>("livesAfter");
+        const struct
+        {
+            const char *name;
+            bool practice;
+            bool left;
+        } exits[] = {{"two-player left", false, true}, {"two-player right", false, false}, {"practice", true, true}};
+        for (const auto &exit : exits) {
+            const int start = exitOf(exit.practice ? arena::practiceRules : arena::twoPlayerRules, exit.left)
+                                  .startingLives;
+            const auto row = [&](const char *what, int lives, Told told, int after) {
+                QTest::addRow("%s, %s", exit.name, what) << exit.practice << exit.left << lives << told << after;
+            };
+            row("one above the start", start + 1, Told::Nothing, start + 1);
+            row("the start", start, Told::LostLife, start - 1);
+            row("two", 2, Told::LostLife, 1);
+            row("the last", 1, Told::Ending, 1);
+            row("none", 0, Told::Nothing, 0);
+            row("below none", -1, Told::Nothing, -1);
+        }
+    }
+    void exitRuleByLives()
+    {
+        QFETCH(bool, practice);
+        QFETCH(bool, left);
+        QFETCH(int, lives);
+        QFETCH(Told, told);
+        QFETCH(int, livesAfter);
+        GameFixture game;
+        ArenaForm &a = practice ? static_cast<ArenaForm &>(game.form<Form3>()) : game.form<Form1>();
+        std::int16_t &guarded = left ? a.livesP1 : a.livesP2;
+        guarded = std::int16_t(lives);
+        sendBallOut(a, left);
+        a.ArenaTick();
+        const arena::ArenaExit &exit = exitOf(a.rules(), left);
+        const QStringList expected = told == Told::LostLife ? QStringList{exit.lostLife}
+                                     : told == Told::Ending ? QStringList{exit.ending}
+                                                            : QStringList{};
+        QCOMPARE(game.messages.prompts(), expected);
+        QCOMPARE(guarded, std::int16_t(livesAfter));
+        QCOMPARE(a.Timer1.Enabled(), told != Told::Ending);
+        QCOMPARE(game.program.loadedForms().size(), size_t(told == Told::Ending && !practice ? 2 : 1));
     }
 
     void practiceEndsWithAMessageAndNoWindow()

@@ -5,7 +5,7 @@
 // Whatever the user does, in whatever order and at whatever moment, the game keeps its rules: long seeded random
 // runs of clicks, option choices, speed texts, key releases, close boxes and passing time, with message boxes that
 // stay open for random times while other timers fire. After every step the ball's direction is one of the four
-// codes, lives stay within 1 to 3, a victory window has at most one timer on, no handler runs on a window that was
+// codes, lives stay within 1 and their starting lives, a victory window has at most one timer on, no handler runs on a window that was
 // unloaded or after the end, and once the program has ended no timer is armed.
 #include "support/GameFixture.h"
 
@@ -18,6 +18,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <variant>
 
 namespace {
 
@@ -237,9 +238,11 @@ private:
                 continue;
             if (std::size_t(arena->ballDir) >= arena::headings.size())
                 return QStringLiteral("ballDir %1 in %2").arg(int(arena->ballDir)).arg(arena->Caption());
-            if (arena->livesP1 < 1 || arena->livesP1 > 3)
+            const arena::ArenaRules &rules = arena->rules();
+            if (arena->livesP1 < 1 || arena->livesP1 > rules.leftExit.startingLives)
                 return QStringLiteral("livesP1 %1 in %2").arg(arena->livesP1).arg(arena->Caption());
-            if (arena->kind() == arena::ArenaKind::TwoPlayer && (arena->livesP2 < 1 || arena->livesP2 > 3))
+            const auto *rightExit = std::get_if<arena::ArenaExit>(&rules.right);
+            if (rightExit && (arena->livesP2 < 1 || arena->livesP2 > rightExit->startingLives))
                 return QStringLiteral("livesP2 %1").arg(arena->livesP2);
         }
         for (VictoryForm *victory : {static_cast<VictoryForm *>(program.loadedForm<Form5>()),
