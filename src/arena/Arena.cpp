@@ -121,12 +121,6 @@ void show(ui::Program &program)
 
 } // namespace
 
-const QString ArenaForm::torvakLoosesALife = QStringLiteral("Torvak looses a life");
-const QString ArenaForm::melzinLoosesALife = QStringLiteral("Melzin looses a life");
-const QString ArenaForm::melzinWinsTheBattle = QStringLiteral("Melzin Wins the battle!");
-const QString ArenaForm::torvakWinsTheBattle = QStringLiteral("Torvak Wins the battle!");
-const QString ArenaForm::needMorePractice = QStringLiteral("Your good but you need more practice!");
-
 const ArenaRules twoPlayerRules{
     .kind = ArenaKind::TwoPlayer,
     .caption = QStringLiteral("Zandrel Torvak Vs Melzin"),

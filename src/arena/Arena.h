@@ -106,11 +106,11 @@ public:
     const ArenaRules &rules() const { return m_rules; }
 
     // The arena's messages.
-    static const QString torvakLoosesALife;
-    static const QString melzinLoosesALife;
-    static const QString melzinWinsTheBattle;
-    static const QString torvakWinsTheBattle;
-    static const QString needMorePractice;
+    static inline const QString torvakLoosesALife = QStringLiteral("Torvak looses a life");
+    static inline const QString melzinLoosesALife = QStringLiteral("Melzin looses a life");
+    static inline const QString melzinWinsTheBattle = QStringLiteral("Melzin Wins the battle!");
+    static inline const QString torvakWinsTheBattle = QStringLiteral("Torvak Wins the battle!");
+    static inline const QString needMorePractice = QStringLiteral("Your good but you need more practice!");
 
     void Form_Load() override;
     void Form_KeyUp(int KeyCode, int Shift) override;
