@@ -15,7 +15,6 @@
 namespace assets {
 
 // The name a built-in picture goes by in the code; its file and its drawing are its row of builtInPictures.
-
 enum class PictureId {
     Earth,
     EarthStory, // the Earth's pixels stored a second time with another transparent index, for the story window
@@ -35,8 +34,6 @@ enum class PictureId {
     WindowIcon,
 };
 
-inline constexpr int pictureCount = int(PictureId::WindowIcon) + 1;
-
 // A built-in picture: its name, the file compiled into the program, and the pixel map in pictures/ it is drawn from
 // (a map's "gif", "bmp" and "ico" lines name the files it makes).
 struct BuiltInPicture
@@ -46,7 +43,7 @@ struct BuiltInPicture
     const char *source;
 };
 
-inline constexpr std::array<BuiltInPicture, pictureCount> builtInPictures{{
+inline constexpr auto builtInPictures = std::to_array<BuiltInPicture>({
     {PictureId::Earth, "earth.gif", "earth.txt"},
     {PictureId::EarthStory, "earth_story.gif", "earth.txt"},
     {PictureId::Torvak, "torvak_paddle.gif", "torvak.txt"},
@@ -63,9 +60,12 @@ inline constexpr std::array<BuiltInPicture, pictureCount> builtInPictures{{
     {PictureId::ExitButton, "exit_button.bmp", "exit_button.txt"},
     {PictureId::PlayButton, "play_button.bmp", "play_button.txt"},
     {PictureId::WindowIcon, "window_icon.ico", "window_icon.txt"},
-}};
+});
 
-// Row n is the picture whose id is n, so a name without its row, or a row out of place, does not build.
+inline constexpr int pictureCount = int(builtInPictures.size());
+
+// Row n is the picture whose id is n, so a row out of place, or a name left without its row before the last, does
+// not build.
 constexpr bool rowsFollowTheIds()
 {
     for (std::size_t i = 0; i < builtInPictures.size(); ++i)

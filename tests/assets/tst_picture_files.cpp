@@ -186,7 +186,10 @@ void PictureFilesTest::everyDrawnFileHasItsRow()
     QSet<QString> rows;
     for (const assets::BuiltInPicture &row : assets::builtInPictures)
         rows.insert(QLatin1String(row.source) + u' ' + QLatin1String(row.fileName));
-    QCOMPARE(rows, drawn);
+    const QStringList withoutRow = (drawn - rows).values();
+    const QStringList notDrawn = (rows - drawn).values();
+    QVERIFY2(withoutRow.isEmpty(), qPrintable(QStringLiteral("drawn, but no row: ") + withoutRow.join(u',')));
+    QVERIFY2(notDrawn.isEmpty(), qPrintable(QStringLiteral("a row its map does not draw: ") + notDrawn.join(u',')));
 }
 
 QTEST_MAIN(PictureFilesTest)
