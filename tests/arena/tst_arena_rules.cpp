@@ -31,6 +31,21 @@ const arena::ArenaExit &exitOf(const arena::ArenaRules &rules, bool left)
 
 enum class Told { Nothing, LostLife, Ending };
 
+// The two-player arena with one number of its record changed: Torvak starts with four lives, Melzin with three.
+class FourLivesForTorvak : public ArenaForm
+{
+public:
+    explicit FourLivesForTorvak(ui::Program &program) : ArenaForm(program, rules()) {}
+
+private:
+    static arena::ArenaRules rules()
+    {
+        arena::ArenaRules fourLives = arena::twoPlayerRules;
+        fourLives.leftExit.startingLives = 4;
+        return fourLives;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Told)
@@ -169,6 +184,22 @@ private slots:
         QCOMPARE(guarded, std::int16_t(livesAfter));
         QCOMPARE(a.Timer1.Enabled(), told != Told::Ending);
         QCOMPARE(game.program.loadedForms().size(), size_t(told == Told::Ending && !practice ? 2 : 1));
+    }
+
+    void aFourthLifeIsOneNumberInTheRecord()
+    {
+        GameFixture game;
+        auto &a = game.form<FourLivesForTorvak>();
+        QCOMPARE(a.livesP1, std::int16_t(4));
+        QCOMPARE(a.livesP2, std::int16_t(3));
+        a.Timer1.setInterval(20);
+        for (int i = 0; i < 4; ++i) {
+            sendBallOut(a, true);
+            a.ArenaTick();
+        }
+        const QString lost = ArenaForm::torvakLoosesALife;
+        QCOMPARE(game.messages.prompts(), (QStringList{lost, lost, lost, ArenaForm::melzinWinsTheBattle}));
+        QVERIFY(game.program.isLoaded<victory::Form6>());
     }
 
     void practiceEndsWithAMessageAndNoWindow()

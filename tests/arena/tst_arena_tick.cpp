@@ -87,6 +87,8 @@ private slots:
         QTest::newRow("top turns ul") << false << 2000.f << 0.f << "ul" << "dl" << 1960.f << 40.f;
         QTest::newRow("top turns ur") << false << 2000.f << -3.f << "ur" << "dr" << 2040.f << 37.f;
         QTest::newRow("just below the top") << false << 2000.f << 1.f << "ul" << "ul" << 1960.f << -39.f;
+        QTest::newRow("bottom leaves ur") << false << 2000.f << 5450.f << "ur" << "ur" << 2040.f << 5410.f;
+        QTest::newRow("top leaves dr") << false << 2000.f << 0.f << "dr" << "dr" << 2040.f << 40.f;
         QTest::newRow("practice wall turns dr") << true << 5240.f << 1000.f << "dr" << "dl" << 5200.f << 1040.f;
         QTest::newRow("practice wall turns ur") << true << 5300.f << 1000.f << "ur" << "ul" << 5260.f << 960.f;
         QTest::newRow("practice wall leaves dl") << true << 5240.f << 1000.f << "dl" << "dl" << 5200.f << 1040.f;
@@ -258,6 +260,49 @@ private slots:
             seen.insert(1 + int(4.0f * d));
         }
         QCOMPARE(seen.size(), size_t(4));
+    }
+
+    // Exits come before the walls: a ball that leaves at the bottom starts again in its old direction, unturned.
+    void exitsComeBeforeTheWalls()
+    {
+        GameFixture game;
+        auto &a = game.form<Form1>();
+        place(a, -10, 5450, "dl");
+        a.ArenaTick();
+        QCOMPARE(game.messages.prompts().size(), qsizetype(1));
+        QCOMPARE(a.ballDir, QStringLiteral("dl"));
+        QCOMPARE(a.imgBall.Top(), 280.f);
+    }
+
+    // The paddles come before the black hole. With Torvak's paddle put where the hole throws the ball, the paddle
+    // turns the ball first and the hole then throws it; the other way round the paddle would turn the thrown ball.
+    void paddlesComeBeforeTheHole()
+    {
+        GameFixture game;
+        auto &a = game.form<Form1>();
+        const float holeLeft = a.imgBlackHole.Left();
+        const int refY = int(a.imgBlackHole.Top()) + 266;
+        placeAfterMove(a, int(holeLeft) + 258, refY, 0, 0, "dl");
+        a.imgP1.setLeft(holeLeft - 10 + 97 - 277); // centred on the ball once thrown to the hole's Left - 10
+        a.imgP1.setTop(float(refY - 405));
+        game.random.queue({0.3f}); // r = 2: dl, to the hole's Left - 10
+        a.ArenaTick();
+        QCOMPARE(a.ballDir, QStringLiteral("dl"));
+        QCOMPARE(a.ballSpeedX, std::int16_t(65));
+        QCOMPARE(a.imgBall.Left(), holeLeft - 10);
+    }
+
+    // The paddle limits come last: a paddle beyond the top turns no ball that only its held place would reach.
+    void paddlesAreHeldInsideAfterTheRebound()
+    {
+        GameFixture game;
+        auto &a = game.form<Form1>();
+        a.imgP1.setTop(-300); // centre 105; held at 50, its centre would be 455
+        placeAfterMove(a, int(a.imgP1.Left()) + 277, 455, 80, 300, "dl");
+        a.ArenaTick();
+        QCOMPARE(a.ballDir, QStringLiteral("dl"));
+        QCOMPARE(a.ballSpeedX, std::int16_t(40));
+        QCOMPARE(a.imgP1.Top(), 50.f);
     }
 
     void paddleLimits_data()
