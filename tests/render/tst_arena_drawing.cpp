@@ -31,6 +31,7 @@ private slots:
     void melzinInFrontOnlyInPractice_data();
     void melzinInFrontOnlyInPractice();
     void screenKeepsUpWithMovesAndShowing();
+    void backdropFollowsTheStacking();
 
 private:
     QImage ballShot(float left, float top);
@@ -290,6 +291,36 @@ void ArenaDrawing::screenKeepsUpWithMovesAndShowing()
     QVERIFY(QTest::qWaitForWindowExposed(widget));
     QTRY_COMPARE(onScreen(), grab(arena));
     QCOMPARE(onScreen().size(), QSize(527, 375));
+}
+
+// The backdrop is composed back to front too. Image1(179) stands in front of Image1(178); given an opaque star
+// field and put on the other tile, it hides that tile's stars.
+void ArenaDrawing::backdropFollowsTheStacking()
+{
+    GameFixture game(&m_views);
+    auto &arena = game.form<arena::Form1>();
+    ui::Image &front = arena.Image1[179];
+    const ui::Image &behind = arena.Image1[178];
+    for (ui::Image &field : arena.imgStars)
+        field.setVisible(false);
+    front.setPicture(ui::Picture(assets::picture(PictureId::StarField)));
+    front.setLeft(behind.Left());
+    front.setTop(behind.Top());
+    arena.Show();
+    const QImage shot = grab(arena);
+    const QImage field = assets::picture(PictureId::StarField);
+    const QImage tile = assets::picture(PictureId::StarTile);
+    const QPoint corner(px(behind.Left()), px(behind.Top()));
+    int hidden = 0;
+    for (int y = 0; y < tile.height() && y < field.height(); ++y)
+        for (int x = 0; x < tile.width() && x < field.width(); ++x) {
+            const QPoint at = corner + QPoint(x, y);
+            if (!shot.rect().contains(at))
+                continue;
+            COMPARE_PIXEL(shot, at, colour(field, x, y));
+            hidden += opaque(tile, x, y) && colour(tile, x, y) != colour(field, x, y);
+        }
+    QVERIFY(hidden > 0);
 }
 
 QTEST_MAIN(ArenaDrawing)

@@ -54,6 +54,8 @@ private slots:
     void arenaInWholePixels();
     void storyPicturesInWholePixels();
     void stretchedWinnerKeepsItsColours();
+    void edgesGoToTheNearestPixel_data();
+    void edgesGoToTheNearestPixel();
 
 private:
     ui::QtViewFactory m_views;
@@ -131,6 +133,27 @@ void PixelScale::stretchedWinnerKeepsItsColours()
             lit += shot.pixel(x, y) != qRgb(0, 0, 0);
         }
     QVERIFY(lit > 0);
+}
+
+// Each edge of a twip rectangle goes to its nearest logical pixel, so neighbours share their edges; the size is
+// what lies between the edges, not the size rounded alone.
+void PixelScale::edgesGoToTheNearestPixel_data()
+{
+    QTest::addColumn<QRectF>("twips");
+    QTest::addColumn<QRect>("pixels");
+    QTest::newRow("whole pixels") << QRectF(15, 30, 45, 60) << QRect(1, 2, 3, 4);
+    QTest::newRow("past half a pixel goes up") << QRectF(8, 7, 30, 30) << QRect(1, 0, 2, 2);
+    QTest::newRow("a half goes up") << QRectF(7.5, 22.5, 15, 15) << QRect(1, 2, 1, 1);
+    QTest::newRow("a sliver between two centres") << QRectF(8, 0, 14, 15) << QRect(1, 0, 0, 1);
+    QTest::newRow("left of and above the window") << QRectF(-8, -22, 30, 30) << QRect(-1, -1, 2, 2);
+}
+
+void PixelScale::edgesGoToTheNearestPixel()
+{
+    QFETCH(QRectF, twips);
+    QFETCH(QRect, pixels);
+    const ui::RectTwips rect{float(twips.left()), float(twips.top()), float(twips.width()), float(twips.height())};
+    QCOMPARE(ui::pixelRect(rect), pixels);
 }
 
 QTEST_MAIN(PixelScale)

@@ -153,6 +153,32 @@ private slots:
         QCOMPARE(ui::gameKeyCode(Qt::Key_A, place), 65);
     }
 
+    // Keys that type no letter keep the codes the game knows them by, whatever the layout.
+    void keysByName_data()
+    {
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<int>("code");
+        QTest::newRow("0") << int(Qt::Key_0) << 48;
+        QTest::newRow("9") << int(Qt::Key_9) << 57;
+        QTest::newRow("Left") << int(Qt::Key_Left) << 37;
+        QTest::newRow("Up") << int(Qt::Key_Up) << 38;
+        QTest::newRow("Right") << int(Qt::Key_Right) << 39;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 40;
+        QTest::newRow("Space") << int(Qt::Key_Space) << 32;
+        QTest::newRow("Return") << int(Qt::Key_Return) << 13;
+        QTest::newRow("Enter is Return") << int(Qt::Key_Enter) << 13;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 27;
+        QTest::newRow("Shift") << int(Qt::Key_Shift) << 16;
+        QTest::newRow("Control") << int(Qt::Key_Control) << 17;
+        QTest::newRow("a symbol has none") << int(Qt::Key_Slash) << 0;
+    }
+    void keysByName()
+    {
+        QFETCH(int, qtKey);
+        QFETCH(int, code);
+        QCOMPARE(ui::gameKeyCode(qtKey, m_us.keyOf(XKB_KEY_a)), code);
+    }
+
 private:
     Context m_context{xkb_context_new(XKB_CONTEXT_NO_FLAGS), xkb_context_unref};
     Layout m_us{m_context.get(), "us"};
