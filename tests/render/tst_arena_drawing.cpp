@@ -293,34 +293,39 @@ void ArenaDrawing::screenKeepsUpWithMovesAndShowing()
     QCOMPARE(onScreen().size(), QSize(527, 375));
 }
 
-// The backdrop is composed back to front too. Image1(179) stands in front of Image1(178); given an opaque star
-// field and put on the other tile, it hides that tile's stars.
+// The backdrop of tiles is composed once, back to front like the rest: where tiles overlap, the one nearer the
+// front of the stacking (Image1(179) before Image1(0)) shows its stars.
 void ArenaDrawing::backdropFollowsTheStacking()
 {
     GameFixture game(&m_views);
     auto &arena = game.form<arena::Form1>();
-    ui::Image &front = arena.Image1[179];
-    const ui::Image &behind = arena.Image1[178];
     for (ui::Image &field : arena.imgStars)
         field.setVisible(false);
-    front.setPicture(ui::Picture(assets::picture(PictureId::StarField)));
-    front.setLeft(behind.Left());
-    front.setTop(behind.Top());
+    for (ui::Image *sprite : {&arena.imgBlackHole, &arena.imgBall, &arena.imgP1, &arena.imgP2})
+        sprite->setVisible(false);
     arena.Show();
     const QImage shot = grab(arena);
-    const QImage field = assets::picture(PictureId::StarField);
     const QImage tile = assets::picture(PictureId::StarTile);
-    const QPoint corner(px(behind.Left()), px(behind.Top()));
-    int hidden = 0;
-    for (int y = 0; y < tile.height() && y < field.height(); ++y)
-        for (int x = 0; x < tile.width() && x < field.width(); ++x) {
-            const QPoint at = corner + QPoint(x, y);
-            if (!shot.rect().contains(at))
-                continue;
-            COMPARE_PIXEL(shot, at, colour(field, x, y));
-            hidden += opaque(tile, x, y) && colour(tile, x, y) != colour(field, x, y);
+    int decided = 0; // pixels where two overlapping tiles differ, so the order shows
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            QRgb expected = qRgb(0, 0, 0);
+            bool found = false;
+            for (int i = int(arena.Image1.size()) - 1; i >= 0; --i) {
+                const ui::Image &image = arena.Image1[size_t(i)];
+                const QPoint inTile = QPoint(x, y) - QPoint(px(image.Left()), px(image.Top()));
+                if (!tile.rect().contains(inTile) || !opaque(tile, inTile.x(), inTile.y()))
+                    continue;
+                const QRgb c = colour(tile, inTile.x(), inTile.y());
+                if (!found)
+                    expected = c;
+                else if (c != expected)
+                    ++decided;
+                found = true;
+            }
+            COMPARE_PIXEL(shot, QPoint(x, y), expected);
         }
-    QVERIFY(hidden > 0);
+    QVERIFY(decided > 0);
 }
 
 QTEST_MAIN(ArenaDrawing)
