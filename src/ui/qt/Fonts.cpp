@@ -15,15 +15,17 @@ namespace {
 struct Substitution
 {
     const char *family;
-    std::array<const char *, 3> standIns;
+    const char *faces; // best first, separated by commas
 };
 
-// "Sans Serif" is also a generic alias on Linux, which would pick the widest sans on the machine: it is never
-// asked for as it stands. The display face is a heavy serif with slab-like serifs; both stand-ins keep the line
-// pitch near 1.17 em, so the three lines of a victory text still fit their label.
+// Each family a window names asks for the face it was designed in first, then the stand-ins. "Sans Serif" names
+// the toolkit's plain dialog face, MS Sans Serif; as it stands it is also a generic alias on Linux, which would pick
+// the widest sans on the machine, so it is never asked for by that name. A missing face passes to the next in the
+// list, not to fontconfig's default sans. The display face is a heavy serif with slab-like serifs; both its
+// stand-ins keep the line pitch near 1.17 em, so the three lines of a victory text still fit their label.
 constexpr std::array substitutions{
-    Substitution{"Rockwell Extra Bold", {"Rockwell Extra Bold", "DejaVu Serif", "Nimbus Roman"}},
-    Substitution{"Sans Serif", {"Nimbus Sans", "Liberation Sans", "DejaVu Sans"}},
+    Substitution{"Rockwell Extra Bold", "Rockwell Extra Bold,DejaVu Serif,Nimbus Roman"},
+    Substitution{"Sans Serif", "MS Sans Serif,Nimbus Sans,Liberation Sans,DejaVu Sans"},
 };
 
 constexpr double defaultPointSize = 8.25;
@@ -36,10 +38,7 @@ QStringList fontFamilies(const QString &family)
                                     [&](const Substitution &s) { return family == QLatin1String(s.family); });
     if (found == substitutions.end())
         return {family};
-    QStringList families;
-    for (const char *name : found->standIns)
-        families << QString::fromLatin1(name);
-    return families;
+    return QString::fromLatin1(found->faces).split(QLatin1Char(','));
 }
 
 QFont defaultControlFont()

@@ -12,7 +12,7 @@
 
 namespace ui {
 
-// The families to try, best first, for a family a window names: the named family itself where the machine may
+// The families to try, best first, for a family a window names: the face it was designed in where the machine may
 // have it, then the stand-ins.
 QStringList fontFamilies(const QString &family);
 
