@@ -5,11 +5,19 @@
 // The bounds of a GIF, read from its headers before anything is decoded.
 #include "PictureBounds.h"
 
+#include "GifPixelCount.h"
+
+#include <algorithm>
+
 namespace ui {
 
 namespace {
 
 using pictureBounds::maxSide;
+
+// Steps beyond a frame's pixels that its data may cost the decoder: one longest string of the LZW table, which an
+// encoder's last code may still reach.
+constexpr qint64 spareSteps = 8192;
 
 // "too large (W x H)", or "frame N too large (W x H)" for a GIF frame.
 QString sizeProblem(const QString &frame, int width, int height)
@@ -57,8 +65,16 @@ public:
                 const char flags = m_bytes[m_at + 8];
                 m_at += 9;
                 skipColourTable(flags);
-                ++m_at; // the LZW minimum code size, then the data
-                skipSubBlocks();
+                if (frame == 1 && m_at < m_bytes.size()) {
+                    // The one frame decoded: its data may make the decoder step through no more than its pixels.
+                    GifPixelCount count(uchar(m_bytes[m_at++]), qint64(width) * height + spareSteps);
+                    skipSubBlocks(&count);
+                    if (count.overLimit())
+                        return QStringLiteral("frame 1 holds more than its %1 x %2 pixels").arg(width).arg(height);
+                } else {
+                    ++m_at; // the LZW minimum code size, then the data
+                    skipSubBlocks();
+                }
                 ++frame;
             } else {
                 return {}; // the trailer, a cut-off frame, or a block no decoder goes past
@@ -70,13 +86,16 @@ public:
 private:
     int word(qsizetype at) const { return uchar(m_bytes[at]) | uchar(m_bytes[at + 1]) << 8; }
 
-    // A chain of data sub-blocks, each at most 255 bytes, ends with one of length 0.
-    void skipSubBlocks()
+    // A chain of data sub-blocks, each at most 255 bytes, ends with one of length 0. The data goes to count, if
+    // any, until the count is over its limit.
+    void skipSubBlocks(GifPixelCount *count = nullptr)
     {
         while (m_at < m_bytes.size()) {
             const int length = uchar(m_bytes[m_at++]);
             if (length == 0)
                 return;
+            for (qsizetype at = m_at; count && at < std::min(m_at + length, m_bytes.size()) && !count->overLimit(); ++at)
+                count->feed(uchar(m_bytes[at]));
             m_at += length;
         }
     }

@@ -23,7 +23,8 @@ inline constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
 // Why the file's bytes must not be decoded as a GIF, or an empty text when they may be. Decodes nothing: it checks
 // the GIF87a or GIF89a signature ("not a GIF picture" otherwise), then reads the screen and every frame's descriptor,
 // stepping over their picture data, so that the decoder's picture (the screen, or the frames' extent on a screen
-// of 0) is never larger than maxSide a side.
+// of 0) is never larger than maxSide a side; and counts the pixels the first frame's data stands for (the one frame
+// decoded), so that the decoder's steps stay near the frame's size whatever its data.
 QString pictureBoundsProblem(QByteArrayView gif);
 
 } // namespace ui
