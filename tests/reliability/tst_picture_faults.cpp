@@ -39,7 +39,7 @@ using gifbytes::solidGif;
 enum class Fault {
     Missing, Empty, Truncated, Noise, Png, Bmp, HugeGif, LargeGif, HugeFrameGif, HugeValidGif, Folder, Fifo, Unreadable,
     RepeatedScansJpeg, FarFrameGif, OffScreenFrameGif, Gif89b, IconWithPng, EmptyFramesGif, KernelLogLink, BrokenLink,
-    LinkLoop
+    LinkLoop, LongCodesGif
 };
 
 const QStringList nineFiles{"msrs.gif", "msrm.gif", "boom.gif", "TorvakS.gif", "torvak.gif",
@@ -201,6 +201,8 @@ private slots:
             {"link to /proc/kmsg", Fault::KernelLogLink, "*"},
             {"broken link", Fault::BrokenLink, "broken link to "},
             {"link to itself", Fault::LinkLoop, "too many levels of symbolic links"},
+            {"1024 x 1024 frame, 200 KB of codes of 4000 pixels each", Fault::LongCodesGif,
+             "frame 1 holds more than its 1024 x 1024 pixels"},
         };
         for (const QString &file : nineFiles)
             for (const Row &row : faults)
@@ -306,6 +308,9 @@ private slots:
             break;
         case Fault::LinkLoop:
             QVERIFY(QFile::link(path, path));
+            break;
+        case Fault::LongCodesGif:
+            QVERIFY(write(gifbytes::longCodesGif({1024, 1024}, 200'000)));
             break;
         case Fault::Unreadable:
             QVERIFY(write(original));

@@ -93,6 +93,48 @@ inline QByteArray solidGif(QSize screen, std::initializer_list<Frame> frames)
     return gif.append(';');
 }
 
+// A GIF of one width x height frame whose LZW data, about dataBytes long, builds the code table up to strings of
+// some 4000 pixels and then repeats the longest code: each 12-bit code costs a decoder thousands of steps, far more
+// than the frame's pixels.
+inline QByteArray longCodesGif(QSize frame, qsizetype dataBytes)
+{
+    constexpr int clear = 4, end = 5, firstFree = 6, tableSize = 4096; // LZW minimum code size 2
+    QByteArray codes;
+    quint32 pending = 0;
+    int pendingBits = 0, codeSize = 3, nextFree = firstFree;
+    auto put = [&](int code, bool definesEntry) {
+        pending |= quint32(code) << pendingBits;
+        for (pendingBits += codeSize; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
+            codes.append(char(pending & 0xff));
+        if (definesEntry && nextFree < tableSize && ++nextFree >= 1 << codeSize && codeSize < 12)
+            ++codeSize;
+    };
+    put(clear, false);
+    put(0, false);
+    for (int entry = firstFree; nextFree < tableSize; ++entry)
+        put(entry, true); // each entry the string before it and one more pixel
+    while (codes.size() < dataBytes)
+        put(tableSize - 1, true);
+    put(end, false);
+    if (pendingBits > 0)
+        codes.append(char(pending & 0xff));
+
+    QByteArray gif("GIF89a");
+    put16(gif, frame.width());
+    put16(gif, frame.height());
+    gif.append(char(0x80)).append('\0').append('\0');
+    gif.append("\x00\x00\x00\xff\xff\xff", 6);
+    gif.append(',');
+    put16(gif, 0);
+    put16(gif, 0);
+    put16(gif, frame.width());
+    put16(gif, frame.height());
+    gif.append('\0').append('\x02');
+    for (qsizetype at = 0; at < codes.size(); at += 255)
+        gif.append(char(std::min<qsizetype>(255, codes.size() - at))).append(codes.mid(at, 255));
+    return gif.append('\0').append(';');
+}
+
 // A GIF of one small frame followed by empty frames (0 x 0, no data) up to the given size in bytes, less its
 // trailer: the most blocks a file of that size can make a walk step through.
 inline QByteArray emptyFramesGif(qsizetype bytes)
