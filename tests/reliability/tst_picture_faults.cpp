@@ -454,7 +454,8 @@ private slots:
     }
 
     // Files at the bounds decode, and what comes out never exceeds them: a frame may reach the last column and row
-    // of a screen of 0 x 0, and the largest file accepted holds one small frame among empty ones.
+    // of a screen of 0 x 0, a frame may take one code for every pixel, and the largest file accepted holds one small
+    // frame among empty ones.
     void withinBoundsDecodes_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -462,6 +463,7 @@ private slots:
         QTest::newRow("valid 1024 x 1024") << solidGif({1024, 1024}, {{1024, 1024}}) << QSize(1024, 1024);
         QTest::newRow("40 x 29 frame at 984, 995 on a 0 x 0 screen") << solidGif({0, 0}, {{40, 29, 984, 995}})
                                                                      << QSize(1024, 1024);
+        QTest::newRow("1024 x 1024, one code a pixel") << gifbytes::oneCodePerPixelGif({1024, 1024}) << QSize(1024, 1024);
         QTest::newRow("8 MiB of empty frames after a 40 x 29 one") << emptyFramesGif() << QSize(40, 29);
     }
 
