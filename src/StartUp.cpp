@@ -109,6 +109,12 @@ bool saysNoDisplay(const HeldMessage &held)
         || held.text.contains(QLatin1String("Failed to create wl_display"));
 }
 
+// A message of several lines as one, its lines joined by blanks.
+QString oneLine(const QString &text)
+{
+    return text.split(u'\n', Qt::SkipEmptyParts).join(u' ');
+}
+
 void holdOrEnd(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type != QtFatalMsg) {
@@ -116,18 +122,21 @@ void holdOrEnd(QtMsgType type, const QMessageLogContext &context, const QString 
         return;
     }
     // Qt ends the program with a fatal message when no window system plugin could be started. Its reason came
-    // before, as a warning: one line with it when there was no display to reach, else Qt's own words in full.
+    // before, as warnings: one line gives them, and calls it no display only when that is what they say.
     const QString looked = QStringLiteral("%1, %2, %3")
                                .arg(variable("WAYLAND_DISPLAY"), variable("DISPLAY"), variable("QT_QPA_PLATFORM"));
     const auto noDisplay = std::find_if(heldMessages.begin(), heldMessages.end(), saysNoDisplay);
     if (noDisplay != heldMessages.end()) {
         std::fprintf(stderr, "zandrel: no display to open the game's windows on (%s): %s\n", qPrintable(looked),
-                     qPrintable(noDisplay->text));
+                     qPrintable(oneLine(noDisplay->text)));
     } else {
+        QStringList reasons;
         for (const HeldMessage &held : heldMessages)
-            std::fprintf(stderr, "%s\n", qPrintable(held.text));
-        std::fprintf(stderr, "%s\nzandrel: Qt could not start the game's windows, for the reason above (%s)\n",
-                     qPrintable(qFormatLogMessage(type, context, message)), qPrintable(looked));
+            reasons.append(oneLine(held.text));
+        if (reasons.isEmpty())
+            reasons.append(oneLine(message));
+        std::fprintf(stderr, "zandrel: Qt could not start the game's windows (%s): %s\n", qPrintable(looked),
+                     qPrintable(reasons.join(QStringLiteral("; "))));
     }
     std::_Exit(noDisplayStatus);
 }

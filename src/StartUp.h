@@ -22,9 +22,9 @@ inline constexpr int writeFailedStatus = 1;
 std::optional<int> handleCommandLine(int argc, char **argv);
 
 // Until the application object stands, a failure to open the window system ends the program with status
-// noDisplayStatus rather than an abort: one line naming the variables looked at and Qt's reason when the display
-// could not be reached, else Qt's own messages in full and a line naming the variables. Qt's other messages
-// meanwhile are held and passed on once it stands.
+// noDisplayStatus rather than an abort, and one line naming the variables looked at and Qt's reason: "no display"
+// when the display could not be reached, else "Qt could not start". Qt's other messages meanwhile are held and
+// passed on once it stands.
 class DisplayGuard
 {
 public:

@@ -4,8 +4,8 @@
 
 """The program's command line answers without a display: help and version print and exit 0 (1 when the answer cannot
 be written), anything it does not know costs a clear line, the usage and status 2; without a reachable display it
-says so in one line with Qt's reason and exits 1, never aborting; any other failure of Qt to start is told in Qt's
-own words, not as "no display"; Qt's own options reach Qt. Run as: test_command_line.py PROGRAM VERSION"""
+says so in one line with Qt's reason and exits 1, never aborting; any other failure of Qt to start is told in one
+line in Qt's own words, not as "no display"; Qt's own options reach Qt. Run as: test_command_line.py PROGRAM VERSION"""
 
 import os
 import subprocess
@@ -73,14 +73,14 @@ def qt_option_reaches_qt(*more):
 
 
 def qt_reason(args, reason):
-    """Qt fails to start for another reason than a missing display: its own words, then our line, status 1."""
+    """Qt fails to start for another reason than a missing display: one line with Qt's own words, status 1."""
     def check():
         result = run(args)
         lines = result.stderr.splitlines()
         problems = []
         if result.returncode != 1:
             problems.append(f"status {result.returncode}, not 1")
-        if reason not in result.stderr or not lines or not lines[-1].startswith("zandrel: Qt could not start"):
+        if len(lines) != 1 or not lines[0].startswith("zandrel: Qt could not start") or reason not in lines[0]:
             problems.append(f"standard error {result.stderr!r}")
         if "no display" in result.stderr:
             problems.append("called a missing display")
