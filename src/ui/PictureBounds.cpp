@@ -56,8 +56,7 @@ public:
         for (int frame = 1; m_at < m_bytes.size();) {
             const char introducer = m_bytes[m_at++];
             if (introducer == '!') { // an extension: its label, then its data
-                ++m_at;
-                skipSubBlocks();
+                skipExtension();
             } else if (introducer == ',' && m_at + 9 <= m_bytes.size()) { // a frame: place, size and flags
                 const int left = word(m_at), top = word(m_at + 2), width = word(m_at + 4), height = word(m_at + 6);
                 if (left + width > maxSide || top + height > maxSide)
@@ -98,6 +97,18 @@ private:
                 count->feed(uchar(m_bytes[at]));
             m_at += length;
         }
+    }
+
+    // The decoder reads the first block of a graphic control or application extension whole, by its length even
+    // when that is 0, and only then looks for the end of the chain; every other extension is a plain chain.
+    void skipExtension()
+    {
+        if (m_at >= m_bytes.size())
+            return;
+        const uchar label = uchar(m_bytes[m_at++]);
+        if ((label == 0xf9 || label == 0xff) && m_at < m_bytes.size())
+            m_at += 1 + uchar(m_bytes[m_at]);
+        skipSubBlocks();
     }
 
     // The flags byte of the screen or of a frame says whether a colour table of 2 to 256 colours follows.

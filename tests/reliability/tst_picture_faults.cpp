@@ -86,6 +86,14 @@ QByteArray claimingBmp(qint32 width, qint32 height)
     return bmp;
 }
 
+// A frame of 65535 x 16 on a screen of 0 x 0 behind a graphic control extension whose first block says 0: the
+// decoder reads the byte after it as the length of another block, so a walk that took the 0 for the end of the
+// extension would stop there and never see the frame.
+QByteArray frameBehindEmptyControlBlock()
+{
+    return solidGif({0, 0}, {{65535, 16}}).insert(19, QByteArray("!\xf9\x00\x00", 4));
+}
+
 void put32(QByteArray &bytes, quint32 value)
 {
     for (int i = 0; i < 4; ++i)
@@ -402,6 +410,8 @@ private slots:
         QTest::newRow("GIF frame 1024 x 480 at x 65535 on a 0 x 0 screen")
             << solidGif({0, 0}, {{1024, 480, 65535, 0}})
             << QStringLiteral("frame 1 placed beyond 1024 x 1024 (at 65535, 0)");
+        QTest::newRow("GIF frame 65535 x 16 behind an empty first control block")
+            << frameBehindEmptyControlBlock() << QStringLiteral("frame 1 too large (65535 x 16)");
         QTest::newRow("GIF89b claims 5792 x 5792")
             << claimingGif(5792, 5792).replace(0, 6, "GIF89b") << QStringLiteral("not a GIF picture");
         QTest::newRow("icon holding a 5000 x 5000 PNG") << iconWithLargePng() << QStringLiteral("not a GIF picture");
