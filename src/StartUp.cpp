@@ -9,8 +9,11 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace startup {
@@ -19,8 +22,8 @@ namespace {
 
 // The options that Qt's application object reads and removes itself: with a value, and without.
 constexpr const char *qtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                          "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
-                                          "display", "geometry", "style", "stylesheet"};
+                                          "qmljsdebugger", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+                                          "session", "display", "geometry", "style", "stylesheet"};
 constexpr const char *qtFlagOptions[] = {"reverse", "widgetcount"};
 
 const char usage[] =
@@ -33,6 +36,16 @@ const char usage[] =
     "Qt's own options (-platform NAME, -display NAME, -style NAME and the others) go to Qt.\n"
     "The victory windows read their pictures from the working folder, then from the game's installed data folder.\n"
     "See zandrel(6).\n";
+
+// Whether everything printed reached its file; says why not on standard error (a full disk, a closed pipe).
+bool written(std::FILE *file)
+{
+    errno = 0;
+    if (std::fflush(file) == 0 && !std::ferror(file))
+        return true;
+    std::fprintf(stderr, "zandrel: cannot write the answer: %s\n", errno ? std::strerror(errno) : "write error");
+    return false;
+}
 
 } // namespace
 
@@ -63,15 +76,13 @@ std::optional<int> handleCommandLine(int argc, char **argv)
         std::fprintf(stderr, "zandrel: %s\n\n%s", qPrintable(problem), usage);
         return usageStatus;
     }
-    if (parser.isSet(help)) {
+    if (parser.isSet(help))
         std::fputs(usage, stdout);
-        return 0;
-    }
-    if (parser.isSet(version)) {
+    else if (parser.isSet(version))
         std::printf("zandrel %s\n", build::version);
-        return 0;
-    }
-    return std::nullopt;
+    else
+        return std::nullopt;
+    return written(stdout) ? 0 : writeFailedStatus;
 }
 
 namespace {
@@ -91,16 +102,42 @@ QString variable(const char *name)
                                            : QStringLiteral("%1 not set").arg(QLatin1String(name));
 }
 
+// Qt's words when the window system it chose has no server to talk to: X11's, then Wayland's.
+bool saysNoDisplay(const HeldMessage &held)
+{
+    return held.text.contains(QLatin1String("could not connect to display"))
+        || held.text.contains(QLatin1String("Failed to create wl_display"));
+}
+
+// A message of several lines as one, its lines joined by blanks.
+QString oneLine(const QString &text)
+{
+    return text.split(u'\n', Qt::SkipEmptyParts).join(u' ');
+}
+
 void holdOrEnd(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type != QtFatalMsg) {
         heldMessages.push_back({type, qFormatLogMessage(type, context, message)});
         return;
     }
-    // Qt ends the program with a fatal message when no window system plugin could be started.
-    std::fprintf(stderr, "zandrel: no display to open the game's windows on (%s, %s, %s)\n",
-                 qPrintable(variable("WAYLAND_DISPLAY")), qPrintable(variable("DISPLAY")),
-                 qPrintable(variable("QT_QPA_PLATFORM")));
+    // Qt ends the program with a fatal message when no window system plugin could be started. Its reason came
+    // before, as warnings: one line gives them, and calls it no display only when that is what they say.
+    const QString looked = QStringLiteral("%1, %2, %3")
+                               .arg(variable("WAYLAND_DISPLAY"), variable("DISPLAY"), variable("QT_QPA_PLATFORM"));
+    const auto noDisplay = std::find_if(heldMessages.begin(), heldMessages.end(), saysNoDisplay);
+    if (noDisplay != heldMessages.end()) {
+        std::fprintf(stderr, "zandrel: no display to open the game's windows on (%s): %s\n", qPrintable(looked),
+                     qPrintable(oneLine(noDisplay->text)));
+    } else {
+        QStringList reasons;
+        for (const HeldMessage &held : heldMessages)
+            reasons.append(oneLine(held.text));
+        if (reasons.isEmpty())
+            reasons.append(oneLine(message));
+        std::fprintf(stderr, "zandrel: Qt could not start the game's windows (%s): %s\n", qPrintable(looked),
+                     qPrintable(reasons.join(QStringLiteral("; "))));
+    }
     std::_Exit(noDisplayStatus);
 }
 

@@ -11,17 +11,20 @@
 namespace startup {
 
 // Exit statuses beside 0 (a normal end).
-inline constexpr int noDisplayStatus = 1;
+inline constexpr int noDisplayStatus = 1; // also any other failure of Qt to start
 inline constexpr int usageStatus = 2;
+// The help or the version could not be written (a full disk, a closed pipe).
+inline constexpr int writeFailedStatus = 1;
 
 // Answers --help and --version, and refuses what the game does not know, before Qt is started, so none of them
 // needs a display. The options Qt itself reads (-platform and the others) are let through to it. Returns the status
 // to exit with, or nothing when the game is to start.
 std::optional<int> handleCommandLine(int argc, char **argv);
 
-// Until the application object stands, a failure to open the window system ends the program with one line saying
-// which variables were looked at and status noDisplayStatus, rather than an abort. Qt's other messages meanwhile are
-// held and passed on once it stands.
+// Until the application object stands, a failure to open the window system ends the program with status
+// noDisplayStatus rather than an abort, and one line naming the variables looked at and Qt's reason: "no display"
+// when the display could not be reached, else "Qt could not start". Qt's other messages meanwhile are held and
+// passed on once it stands.
 class DisplayGuard
 {
 public:

@@ -5,41 +5,83 @@
 // The real picture loader and the real clock of the day.
 #include "Files.h"
 
+#include "BoundedRead.h"
 #include "PictureBounds.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 namespace ui {
 
 namespace {
 
-const QString noSuchFile = QStringLiteral("no such file");
+// The decoder's own memory cap, in MiB: one picture of the largest size at 32 bits a pixel.
+constexpr int decodeLimitMiB = int((qint64(pictureBounds::maxSide) * pictureBounds::maxSide * 4) >> 20);
 
-// Why the file cannot be used as a picture, or nothing when it was read into image.
-QString readPicture(const QString &path, QImage &image)
+// Qt's allocation limit is the process's: set for one decoding, then given back.
+class AllocationLimit
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return noSuchFile;
-    // A folder, a device or a FIFO, whose opening would wait for a writer for ever: never opened.
-    if (!info.isFile())
-        return QStringLiteral("not a regular file");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.error() == QFileDevice::OpenError && errno == EACCES ? QStringLiteral("permission denied")
-                                                                         : file.errorString();
-    // The file opened above is the one read (a QFile's name still gives the reader its format).
-    QImageReader reader(&file);
-    if (QString tooLarge = pictureBoundsProblem(reader); !tooLarge.isEmpty())
-        return tooLarge;
-    return reader.read(&image) ? QString() : QStringLiteral("not a picture");
+public:
+    explicit AllocationLimit(int mib) : m_previous(QImageReader::allocationLimit())
+    {
+        QImageReader::setAllocationLimit(mib);
+    }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(m_previous); }
+    AllocationLimit(const AllocationLimit &) = delete;
+    AllocationLimit &operator=(const AllocationLimit &) = delete;
+
+private:
+    int m_previous;
+};
+
+// The first frame of a GIF already within the bounds, decoded by Qt's GIF reader and no other: the format is
+// named, and neither the content nor the name may choose another.
+bool decodeGif(const QByteArray &bytes, QImage &image)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader reader(&buffer, "gif");
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    const AllocationLimit limit(decodeLimitMiB);
+    return reader.read(&image);
+}
+
+// Why the file cannot be used as a picture, or nothing when it was read into image; missing when there is nothing
+// under the name at all.
+QString readPicture(const QString &path, QImage &image, bool &missing)
+{
+    const BoundedRead file = readRegularFile(path, pictureBounds::maxFileBytes);
+    missing = file.missing;
+    if (!file.problem.isEmpty())
+        return file.problem;
+    if (QString problem = pictureBoundsProblem(file.bytes); !problem.isEmpty())
+        return problem;
+    return decodeGif(file.bytes, image) ? QString() : QStringLiteral("broken GIF picture");
+}
+
+// A folder's absolute name for the message; a deleted working folder has none left, but the kernel still knows what
+// it was ("/home/a/gone (deleted)").
+QString folderName(const QString &folder)
+{
+    if (QDir::isAbsolutePath(folder))
+        return QDir::cleanPath(folder);
+    QString working = QDir::currentPath();
+    if (working.isEmpty()) {
+        char name[4096];
+        const ssize_t length = readlink("/proc/self/cwd", name, sizeof name);
+        working = length > 0 ? QFile::decodeName(QByteArray(name, length)) : QStringLiteral("(deleted working folder)");
+    }
+    return QDir::cleanPath(working + u'/' + folder);
 }
 
 } // namespace
@@ -62,19 +104,21 @@ QStringList FilePictureLoader::searchOrder(const QString &programFolder, const Q
 Picture FilePictureLoader::load(const QString &fileName)
 {
     QStringList tried;
-    QString problem = noSuchFile;
+    QString problem;
+    bool missing = true;
     QImage image;
     for (const QString &folder : m_folders) {
-        tried.append(QDir(folder).absolutePath());
-        problem = readPicture(QDir(folder).filePath(fileName), image);
-        if (problem != noSuchFile)
+        tried.append(folderName(folder));
+        problem = readPicture(QDir(folder).filePath(fileName), image, missing);
+        if (!missing)
             break;
     }
-    if (problem.isEmpty())
+    if (problem.isEmpty() && !missing)
         return Picture(std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    const QString where = problem == noSuchFile ? QString() : QStringLiteral(" in ") + tried.constLast();
+    const QString where = missing ? QString() : QStringLiteral(" in ") + tried.constLast();
     std::fprintf(stderr, "zandrel: cannot load picture %s: %s%s (looked in %s)\n", qPrintable(fileName),
-                 qPrintable(problem), qPrintable(where), qPrintable(tried.join(QStringLiteral(", "))));
+                 qPrintable(missing ? QStringLiteral("no such file") : problem), qPrintable(where),
+                 qPrintable(tried.join(QStringLiteral(", "))));
     return {};
 }
 

@@ -11,9 +11,10 @@
 
 namespace ui {
 
-// Reads GIF (and any other picture Qt reads) by name from a list of folders, the first that holds the name. A file
-// that is missing everywhere, unreadable, not a picture or larger than any picture the game shows (PictureBounds.h)
-// gives a null picture and one line on standard error naming the folders tried and the reason.
+// Reads a GIF by name from a list of folders, the first that holds anything under the name. A file that is missing
+// everywhere, unreadable (a broken link, a folder that may not be searched), not a GIF or larger than any picture
+// the game shows (PictureBounds.h) gives a null picture and one line on standard error naming the folders tried and
+// the reason.
 class FilePictureLoader : public PictureLoader
 {
 public:

@@ -2,9 +2,10 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""The program's command line answers without a display: help and version print and exit 0, anything it does not
-know costs a clear line, the usage and status 2; without a reachable display it says so in one line and exits 1,
-never aborting; Qt's own options reach Qt. Run as: test_command_line.py PROGRAM VERSION"""
+"""The program's command line answers without a display: help and version print and exit 0 (1 when the answer cannot
+be written), anything it does not know costs a clear line, the usage and status 2; without a reachable display it
+says so in one line with Qt's reason and exits 1, never aborting; any other failure of Qt to start is told in one
+line in Qt's own words, not as "no display"; Qt's own options reach Qt. Run as: test_command_line.py PROGRAM VERSION"""
 
 import os
 import subprocess
@@ -42,10 +43,10 @@ def answers(args, status, out_start, err_start):
     return check
 
 
-def no_display(env, shown):
-    """Without a reachable display: one line naming the variables looked at, status 1."""
+def no_display(env, shown, args=()):
+    """Without a reachable display: one line naming the variables looked at and Qt's reason, status 1."""
     def check():
-        result = run([], env)
+        result = run(list(args), env)
         lines = result.stderr.splitlines()
         problems = []
         if result.returncode != 1:
@@ -58,15 +59,48 @@ def no_display(env, shown):
     return check
 
 
-def qt_option_reaches_qt():
+def qt_option_reaches_qt(*more):
     """-platform offscreen goes to Qt, which then needs no display: the game starts and stays."""
-    proc = subprocess.Popen([PROGRAM, "-platform", "offscreen"], env=environment(), stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, text=True)
-    time.sleep(2)
-    running = proc.poll() is None
-    proc.kill()
-    _, err = proc.communicate()
-    return [] if running else [f"the game ended with status {proc.returncode}: {err!r}"]
+    def check():
+        proc = subprocess.Popen([PROGRAM, "-platform", "offscreen", *more], env=environment(),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        time.sleep(2)
+        running = proc.poll() is None
+        proc.kill()
+        _, err = proc.communicate()
+        return [] if running else [f"the game ended with status {proc.returncode}: {err!r}"]
+    return check
+
+
+def qt_reason(args, reason):
+    """Qt fails to start for another reason than a missing display: one line with Qt's own words, status 1."""
+    def check():
+        result = run(args)
+        lines = result.stderr.splitlines()
+        problems = []
+        if result.returncode != 1:
+            problems.append(f"status {result.returncode}, not 1")
+        if len(lines) != 1 or not lines[0].startswith("zandrel: Qt could not start") or reason not in lines[0]:
+            problems.append(f"standard error {result.stderr!r}")
+        if "no display" in result.stderr:
+            problems.append("called a missing display")
+        return problems
+    return check
+
+
+def full_disk(option):
+    """The answer written to a full disk: a line on standard error and status 1, not 0."""
+    def check():
+        with open("/dev/full", "w") as full:
+            result = subprocess.run([PROGRAM, option], env=environment(), stdout=full, stderr=subprocess.PIPE,
+                                    text=True, timeout=30)
+        problems = []
+        if result.returncode != 1:
+            problems.append(f"status {result.returncode}, not 1")
+        if not result.stderr.startswith("zandrel: cannot write the answer: No space left on device"):
+            problems.append(f"standard error {result.stderr!r}")
+        return problems
+    return check
 
 
 CASES = [
@@ -80,9 +114,17 @@ CASES = [
     ("Qt option without its value", answers(["-platform"], 2, "", "zandrel: Missing value after '-platform'")),
     ("no display variable", no_display(environment(),
                                        ["WAYLAND_DISPLAY not set", "DISPLAY not set", "QT_QPA_PLATFORM not set"])),
-    ("an X server that is not there", no_display(environment(DISPLAY=":9876"), ["DISPLAY=:9876"])),
+    ("an X server that is not there", no_display(environment(DISPLAY=":9876"),
+                                                 ["DISPLAY=:9876", "could not connect to display :9876"])),
     ("a platform without its server", no_display(environment(QT_QPA_PLATFORM="xcb"), ["QT_QPA_PLATFORM=xcb"])),
-    ("Qt's own option", qt_option_reaches_qt),
+    ("an X server on the command line that is not there",
+     no_display(environment(), ["DISPLAY not set", "could not connect to display :9875"], ["-display", ":9875"])),
+    ("a platform that does not exist", qt_reason(["-platform", "bogus"],
+                                                'Could not find the Qt platform plugin "bogus"')),
+    ("--version to a full disk", full_disk("--version")),
+    ("--help to a full disk", full_disk("--help")),
+    ("Qt's own option", qt_option_reaches_qt()),
+    ("Qt's debugger option with its value", qt_option_reaches_qt("-qmljsdebugger=port:39871,block:no")),
 ]
 
 failed = 0

@@ -9,13 +9,16 @@
 // ever allocated beyond the decode limit. A file larger than any picture of the game (a GIF frame far beyond its
 // screen, a valid 4096 x 4096 GIF, a bitmap that claims as much) is refused from its headers in milliseconds.
 #include "support/GameFixture.h"
+#include "support/GifBytes.h"
 #include "support/StderrCapture.h"
+#include "ui/PictureBounds.h"
 #include "victory/VictoryForms.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -31,8 +34,12 @@
 
 namespace {
 
+using gifbytes::solidGif;
+
 enum class Fault {
-    Missing, Empty, Truncated, Noise, Png, Bmp, HugeGif, LargeGif, HugeFrameGif, HugeValidGif, Folder, Fifo, Unreadable
+    Missing, Empty, Truncated, Noise, Png, Bmp, HugeGif, LargeGif, HugeFrameGif, HugeValidGif, Folder, Fifo, Unreadable,
+    RepeatedScansJpeg, FarFrameGif, OffScreenFrameGif, Gif89b, IconWithPng, EmptyFramesGif, KernelLogLink, BrokenLink,
+    LinkLoop, LongCodesGif
 };
 
 const QStringList nineFiles{"msrs.gif", "msrm.gif", "boom.gif", "TorvakS.gif", "torvak.gif",
@@ -58,75 +65,6 @@ QByteArray claimingGif(quint16 width, quint16 height)
     return gif;
 }
 
-void put16(QByteArray &bytes, int value)
-{
-    bytes.append(char(value & 0xff)).append(char(value >> 8 & 0xff));
-}
-
-// The LZW codes of a frame of one colour, covering every one of its pixels. After each clear the codes stand for
-// runs one pixel longer than the one before (each the table entry it defines), so 30000 x 30000 pixels take about
-// 700 KB and cost a decoder the walk over every pixel.
-QByteArray solidFrameCodes(qint64 pixels)
-{
-    constexpr int clear = 4, end = 5, firstFree = 6, tableSize = 4096; // LZW minimum code size 2
-    QByteArray codes;
-    quint32 pending = 0;
-    int pendingBits = 0, codeSize = 3, nextFree = firstFree;
-    bool firstAfterClear = true;
-    auto put = [&](int code) {
-        pending |= quint32(code) << pendingBits;
-        for (pendingBits += codeSize; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
-            codes.append(char(pending & 0xff));
-        // Every code but the first after a clear defines a table entry; the code size grows as the decoder's does.
-        if (code == clear) {
-            codeSize = 3;
-            nextFree = firstFree;
-            firstAfterClear = true;
-        } else if (firstAfterClear) {
-            firstAfterClear = false;
-        } else if (nextFree < tableSize && ++nextFree >= 1 << codeSize && codeSize < 12) {
-            ++codeSize;
-        }
-    };
-    while (pixels > 0) {
-        put(clear);
-        put(0);
-        --pixels;
-        for (qint64 run = 2; pixels > 0 && nextFree < tableSize; ++run) {
-            const qint64 length = std::min(run, pixels); // a shorter run is an entry already defined
-            put(length == 1 ? 0 : int(firstFree + length - 2));
-            pixels -= length;
-        }
-    }
-    put(end);
-    if (pendingBits > 0)
-        codes.append(char(pending & 0xff));
-    return codes;
-}
-
-// A GIF89a of one colour with the given screen and frames, its frames' data complete and valid.
-QByteArray solidGif(QSize screen, std::initializer_list<QSize> frames)
-{
-    QByteArray gif("GIF89a");
-    put16(gif, screen.width());
-    put16(gif, screen.height());
-    gif.append(char(0x80)).append('\0').append('\0');     // global table of 2 colours
-    gif.append("\x00\x00\xff\xff\xff\xff", 6);
-    for (QSize frame : frames) {
-        gif.append(',');
-        put16(gif, 0);
-        put16(gif, 0);
-        put16(gif, frame.width());
-        put16(gif, frame.height());
-        gif.append('\0').append('\x02');                   // no local table; LZW minimum code size 2
-        const QByteArray codes = solidFrameCodes(qint64(frame.width()) * frame.height());
-        for (qsizetype at = 0; at < codes.size(); at += 255)
-            gif.append(char(std::min<qsizetype>(255, codes.size() - at))).append(codes.mid(at, 255));
-        gif.append('\0');
-    }
-    return gif.append(';');
-}
-
 QByteArray encoded(const char *format)
 {
     QImage image(30, 20, QImage::Format_RGB32);
@@ -146,6 +84,52 @@ QByteArray claimingBmp(qint32 width, qint32 height)
         for (int i = 0; i < 4; ++i)
             bmp[offset + i] = char(value >> (8 * i) & 0xff);
     return bmp;
+}
+
+// A frame of 65535 x 16 on a screen of 0 x 0 behind a graphic control extension whose first block says 0: the
+// decoder reads the byte after it as the length of another block, so a walk that took the 0 for the end of the
+// extension would stop there and never see the frame.
+QByteArray frameBehindEmptyControlBlock()
+{
+    return solidGif({0, 0}, {{65535, 16}}).insert(19, QByteArray("!\xf9\x00\x00", 4));
+}
+
+void put32(QByteArray &bytes, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.append(char(value >> (8 * i) & 0xff));
+}
+
+// A progressive JPEG whose last scan is repeated: each repeat costs its decoder another pass over the picture.
+QByteArray repeatedScansJpeg(int repeats)
+{
+    QImage image(256, 256, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(image))
+        return {};
+    const qsizetype lastScan = bytes.lastIndexOf("\xff\xda"), end = bytes.lastIndexOf("\xff\xd9");
+    return bytes.left(end) + bytes.mid(lastScan, end - lastScan).repeated(repeats) + bytes.mid(end);
+}
+
+// An icon file whose one entry says 16 x 16 but holds a PNG of width x height.
+QByteArray iconWithPng(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Mono);
+    image.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QByteArray icon("\0\0\1\0\1\0", 6);         // reserved, an icon, one entry
+    icon.append("\x10\x10\0\0\1\0\x20\0", 8);   // 16 x 16, no palette, one plane, 32 bits
+    put32(icon, quint32(png.size()));
+    put32(icon, 22);                               // where the data starts: after the header and the entry
+    return icon + png;
 }
 
 double threadCpuMs()
@@ -193,26 +177,52 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<Fault>("fault");
-        QTest::addColumn<bool>("readable"); // the loader still gets a picture out of it
-        const std::pair<const char *, Fault> faults[] = {
-            {"missing", Fault::Missing},   {"empty", Fault::Empty},         {"truncated GIF", Fault::Truncated},
-            {"random bytes", Fault::Noise}, {"PNG", Fault::Png},            {"BMP", Fault::Bmp},
-            {"claims 60000 x 60000", Fault::HugeGif}, {"claims 5000 x 5000", Fault::LargeGif},
-            {"frame 30000 x 30000 in a 10 x 10 screen", Fault::HugeFrameGif},
-            {"valid 4096 x 4096", Fault::HugeValidGif},
-            {"folder", Fault::Folder},     {"FIFO", Fault::Fifo},           {"no read permission", Fault::Unreadable},
+        QTest::addColumn<QString>("reason"); // what the one line says after the name; empty when the file loads
+        struct Row
+        {
+            const char *name;
+            Fault fault;
+            QString reason; // "*" for a reason that depends on the machine
+        };
+        const Row faults[] = {
+            {"missing", Fault::Missing, "no such file"},
+            {"empty", Fault::Empty, "not a GIF picture"},
+            {"truncated GIF", Fault::Truncated, "broken GIF picture"},
+            {"random bytes", Fault::Noise, "not a GIF picture"},
+            {"PNG", Fault::Png, "not a GIF picture"},
+            {"BMP", Fault::Bmp, "not a GIF picture"},
+            {"claims 60000 x 60000", Fault::HugeGif, "too large (60000 x 60000)"},
+            {"claims 5000 x 5000", Fault::LargeGif, "too large (5000 x 5000)"},
+            {"frame 30000 x 30000 in a 10 x 10 screen", Fault::HugeFrameGif, "frame 1 too large (30000 x 30000)"},
+            {"valid 4096 x 4096", Fault::HugeValidGif, "too large (4096 x 4096)"},
+            {"folder", Fault::Folder, "not a regular file"},
+            {"FIFO", Fault::Fifo, "not a regular file"},
+            {"no read permission", Fault::Unreadable, "permission denied"},
+            {"progressive JPEG, last scan 10000 times", Fault::RepeatedScansJpeg, "not a GIF picture"},
+            {"screen 0 x 0, frame 1024 x 480 at x 65535", Fault::FarFrameGif,
+             "frame 1 placed beyond 1024 x 1024 (at 65535, 0)"},
+            {"screen 0 x 0, frame 40 x 29 at 3000, 3000", Fault::OffScreenFrameGif,
+             "frame 1 placed beyond 1024 x 1024 (at 3000, 3000)"},
+            {"GIF89b claims 5792 x 5792", Fault::Gif89b, "not a GIF picture"},
+            {"icon holding a 5000 x 5000 PNG", Fault::IconWithPng, "not a GIF picture"},
+            {"8 MiB of empty frames after a 40 x 29 one", Fault::EmptyFramesGif, ""},
+            {"link to /proc/kmsg", Fault::KernelLogLink, "*"},
+            {"broken link", Fault::BrokenLink, "broken link to "},
+            {"link to itself", Fault::LinkLoop, "too many levels of symbolic links"},
+            {"1024 x 1024 frame, 200 KB of codes of 4000 pixels each", Fault::LongCodesGif,
+             "frame 1 holds more than its 1024 x 1024 pixels"},
         };
         for (const QString &file : nineFiles)
-            for (const auto &[name, fault] : faults)
-                QTest::addRow("%s %s", qPrintable(file), name)
-                    << file << fault << (fault == Fault::Png || fault == Fault::Bmp);
+            for (const Row &row : faults)
+                QTest::addRow("%s %s", qPrintable(file), row.name) << file << row.fault << row.reason;
     }
 
     void sequencesPlayToTheEnd()
     {
         QFETCH(QString, file);
         QFETCH(Fault, fault);
-        QFETCH(bool, readable);
+        QFETCH(QString, reason);
+        const bool readable = reason.isEmpty();
 
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
@@ -279,6 +289,36 @@ private slots:
         case Fault::Fifo:
             // Opening a FIFO without a writer would wait for ever.
             QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+            break;
+        case Fault::RepeatedScansJpeg:
+            QVERIFY(write(repeatedScansJpeg(10'000)));
+            break;
+        case Fault::FarFrameGif:
+            QVERIFY(write(solidGif({0, 0}, {{1024, 480, 65535, 0}})));
+            break;
+        case Fault::OffScreenFrameGif:
+            QVERIFY(write(solidGif({0, 0}, {{40, 29, 3000, 3000}})));
+            break;
+        case Fault::Gif89b:
+            QVERIFY(write(claimingGif(5792, 5792).replace(0, 6, "GIF89b")));
+            break;
+        case Fault::IconWithPng:
+            QVERIFY(write(iconWithLargePng()));
+            break;
+        case Fault::EmptyFramesGif:
+            QVERIFY(write(emptyFramesGif()));
+            break;
+        case Fault::KernelLogLink:
+            QVERIFY(QFile::link(QStringLiteral("/proc/kmsg"), path));
+            break;
+        case Fault::BrokenLink:
+            QVERIFY(QFile::link(folder.filePath(QStringLiteral("gone.gif")), path));
+            break;
+        case Fault::LinkLoop:
+            QVERIFY(QFile::link(path, path));
+            break;
+        case Fault::LongCodesGif:
+            QVERIFY(write(gifbytes::longCodesGif({1024, 1024}, 200'000)));
             break;
         case Fault::Unreadable:
             QVERIFY(write(original));
@@ -347,8 +387,9 @@ private slots:
         // boom.gif is read by both windows, every other file by one; each failed read says so once.
         const int loads = file == u"boom.gif" ? 2 : 1;
         QVERIFY2(lines.size() == (readable ? 0 : loads), qPrintable(lines.join(u'\n')));
+        const QString said = QStringLiteral("zandrel: cannot load picture %1: ").arg(file);
         for (const QString &line : lines)
-            QVERIFY2(line.startsWith(QStringLiteral("zandrel: cannot load picture %1: ").arg(file)), qPrintable(line));
+            QVERIFY2(line.startsWith(said + (reason == u"*" ? QString() : reason)), qPrintable(line));
         if (fault == Fault::Unreadable)
             qInfo("%s", dropRights ? "running as root: the file was read with the rights of uid 65534"
                                    : "the file was read with the test's own rights");
@@ -365,8 +406,17 @@ private slots:
         QTest::newRow("valid GIF 4096 x 4096") << hugeValidGif() << QStringLiteral("too large (4096 x 4096)");
         QTest::newRow("GIF second frame 30000 x 30000")
             << solidGif({40, 29}, {{40, 29}, {30000, 30000}}) << QStringLiteral("frame 2 too large (30000 x 30000)");
-        QTest::newRow("BMP claims 4096 x 4096") << claimingBmp(4096, 4096)
-                                                << QStringLiteral("too large (4096 x 4096)");
+        QTest::newRow("BMP claims 4096 x 4096") << claimingBmp(4096, 4096) << QStringLiteral("not a GIF picture");
+        QTest::newRow("GIF frame 1024 x 480 at x 65535 on a 0 x 0 screen")
+            << solidGif({0, 0}, {{1024, 480, 65535, 0}})
+            << QStringLiteral("frame 1 placed beyond 1024 x 1024 (at 65535, 0)");
+        QTest::newRow("GIF frame 65535 x 16 behind an empty first control block")
+            << frameBehindEmptyControlBlock() << QStringLiteral("frame 1 too large (65535 x 16)");
+        QTest::newRow("GIF89b claims 5792 x 5792")
+            << claimingGif(5792, 5792).replace(0, 6, "GIF89b") << QStringLiteral("not a GIF picture");
+        QTest::newRow("icon holding a 5000 x 5000 PNG") << iconWithLargePng() << QStringLiteral("not a GIF picture");
+        QTest::newRow("progressive JPEG, last scan 10000 times")
+            << repeatedScansJpeg(10'000) << QStringLiteral("not a GIF picture");
         QByteArray longGif = solidGif({40, 29}, {{40, 29}});
         longGif.insert(longGif.size() - 1, QByteArray(9 << 20, '\0'));
         QTest::newRow("9 MiB GIF") << longGif << QStringLiteral("too large (%1 bytes)").arg(longGif.size());
@@ -413,11 +463,54 @@ private slots:
         QVERIFY2(grownKiB < 4 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grownKiB)));
     }
 
+    // Files at the bounds decode, and what comes out never exceeds them: a frame may reach the last column and row
+    // of a screen of 0 x 0, a frame may take one code for every pixel, and the largest file accepted holds one small
+    // frame among empty ones.
+    void withinBoundsDecodes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("valid 1024 x 1024") << solidGif({1024, 1024}, {{1024, 1024}}) << QSize(1024, 1024);
+        QTest::newRow("40 x 29 frame at 984, 995 on a 0 x 0 screen") << solidGif({0, 0}, {{40, 29, 984, 995}})
+                                                                     << QSize(1024, 1024);
+        QTest::newRow("1024 x 1024, one code a pixel") << gifbytes::oneCodePerPixelGif({1024, 1024}) << QSize(1024, 1024);
+        QTest::newRow("8 MiB of empty frames after a 40 x 29 one") << emptyFramesGif() << QSize(40, 29);
+    }
+
+    void withinBoundsDecodes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QTemporaryDir folder;
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("boom.gif")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        QVERIFY(bytes.size() <= ui::pictureBounds::maxFileBytes);
+        ui::FilePictureLoader loader(QStringList{folder.path()});
+        StderrCapture capture;
+        const ui::Picture picture = loader.load(QStringLiteral("boom.gif"));
+        const QStringList lines = capture.lines();
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.image().size(), size);
+    }
+
 private:
     // Made once: the frame's data is some 700 KB.
     static const QByteArray &hugeFrameGif()
     {
         static const QByteArray gif = solidGif({10, 10}, {{30000, 30000}});
+        return gif;
+    }
+    static const QByteArray &iconWithLargePng()
+    {
+        static const QByteArray icon = iconWithPng(5000, 5000);
+        return icon;
+    }
+    // The largest file accepted: its one 40 x 29 frame is decoded, the rest walked over.
+    static const QByteArray &emptyFramesGif()
+    {
+        static const QByteArray gif = gifbytes::emptyFramesGif(ui::pictureBounds::maxFileBytes);
         return gif;
     }
     static const QByteArray &hugeValidGif()

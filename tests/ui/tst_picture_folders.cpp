@@ -5,11 +5,13 @@
 // A picture name is taken from the first folder of the search that holds it (working folder, installed data
 // folder, program folder); a file that is there but cannot be used is reported, not passed over, and the one line
 // on standard error names every folder looked in and the reason.
+#include "support/GifBytes.h"
 #include "support/StderrCapture.h"
 #include "ui/Files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,25 +21,39 @@
 
 namespace {
 
-// What a folder holds under the name asked for: nothing, a picture of a given width, text, or a picture that its
-// reader may not open.
-enum class Content { None, Picture, Text, Locked };
+// What a folder holds under the name asked for: nothing, a picture of a given width, text, a picture that its
+// reader may not open, a link to a file that is gone, a link to itself, or a picture in a folder its reader may not
+// search.
+enum class Content { None, Picture, Text, Locked, BrokenLink, LinkLoop, Unsearchable };
 
 void put(const QString &path, Content content, int width)
 {
-    if (content == Content::None)
+    QFile file(path);
+    switch (content) {
+    case Content::None:
         return;
-    if (content == Content::Text) {
-        QFile file(path);
+    case Content::Text:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("no picture here\n");
         return;
+    case Content::BrokenLink:
+        QVERIFY(QFile::link(QStringLiteral("/nonexistent/ship.gif"), path));
+        return;
+    case Content::LinkLoop:
+        QVERIFY(QFile::link(path, path));
+        return;
+    case Content::Picture:
+    case Content::Locked:
+    case Content::Unsearchable:
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(gifbytes::solidGif({width, 2}, {{width, 2}}));
+        file.close();
+        break;
     }
-    QImage image(width, 2, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QVERIFY(image.save(path, "PNG"));
     if (content == Content::Locked)
         QVERIFY(QFile::setPermissions(path, QFile::Permissions()));
+    if (content == Content::Unsearchable)
+        QVERIFY(QFile::setPermissions(QFileInfo(path).path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 }
 
 // As root, the file is read with the rights of an ordinary user, so a file without rights stays closed.
@@ -88,7 +104,13 @@ private slots:
         QTest::newRow("unreadable, not passed over") << C::Locked << C::Picture << C::None << 0
                                                      << "permission denied in {W} (looked in {W})";
         QTest::newRow("not a picture, not passed over") << C::None << C::Text << C::Picture << 0
-                                                        << "not a picture in {D} (looked in {W}, {D})";
+                                                        << "not a GIF picture in {D} (looked in {W}, {D})";
+        QTest::newRow("broken link, not passed over") << C::BrokenLink << C::Picture << C::None << 0
+                                                      << "broken link to /nonexistent/ship.gif in {W} (looked in {W})";
+        QTest::newRow("link loop, not passed over") << C::None << C::LinkLoop << C::Picture << 0
+                                                    << "too many levels of symbolic links in {D} (looked in {W}, {D})";
+        QTest::newRow("folder not searchable, not passed over")
+            << C::Unsearchable << C::Picture << C::None << 0 << "permission denied in {W} (looked in {W})";
     }
 
     void load()
@@ -121,6 +143,8 @@ private slots:
             picture = loader.load(QStringLiteral("ship.gif"));
         }
         const QStringList lines = capture.lines();
+        for (const QString &folder : folders) // so that the temporary folder can go
+            QFile::setPermissions(folder, open);
 
         QCOMPARE(picture.isNull() ? 0 : picture.image().width(), width);
         if (reason.isEmpty()) {
@@ -130,6 +154,27 @@ private slots:
                 reason.replace(QStringLiteral("{%1}").arg(QLatin1String(name)), root.filePath(QString::fromLatin1(name)));
             QCOMPARE(lines, QStringList{QStringLiteral("zandrel: cannot load picture ship.gif: ") + reason});
         }
+    }
+
+    // A working folder deleted under the game has no path left; the line still names the folder it was.
+    void deletedWorkingFolderNamed()
+    {
+        QTemporaryDir root;
+        const QString gone = root.filePath(QStringLiteral("gone"));
+        QVERIFY(QDir().mkpath(gone));
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(gone));
+        QVERIFY(QDir().rmdir(gone));
+        QStringList lines;
+        {
+            StderrCapture capture;
+            ui::FilePictureLoader loader;
+            QVERIFY(loader.load(QStringLiteral("ship.gif")).isNull());
+            lines = capture.lines();
+        }
+        QVERIFY(QDir::setCurrent(previous));
+        QCOMPARE(lines, QStringList{QStringLiteral("zandrel: cannot load picture ship.gif: no such file (looked in %1 "
+                                                   "(deleted))").arg(gone)});
     }
 
     // The installed data folder is found from the program's folder, wherever the installation was moved; a folder

@@ -1,0 +1,161 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The cost of one picture load for the largest files the loader accepts and for each kind it refuses: the worst
+// wall time and processor time of five loads, and how far the peak resident size grew. Prints one row a file:
+//   bench_picture_load
+#include "support/GifBytes.h"
+#include "ui/Files.h"
+#include "ui/PictureBounds.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+using gifbytes::solidGif;
+constexpr qint64 maxBytes = ui::pictureBounds::maxFileBytes;
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+qint64 statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith(field))
+                return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Lowers the peak resident size to the present one, so that each file's peak is its own.
+void resetPeak()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+QByteArray encoded(const QImage &image, const char *format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+// A 256 x 256 progressive JPEG whose last scan is repeated 10000 times.
+QByteArray repeatedScansJpeg()
+{
+    QImage image(256, 256, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QByteArray bytes = encoded(image, "jpeg", true);
+    const qsizetype lastScan = bytes.lastIndexOf("\xff\xda"), end = bytes.lastIndexOf("\xff\xd9");
+    return bytes.left(end) + bytes.mid(lastScan, end - lastScan).repeated(10'000) + bytes.mid(end);
+}
+
+// An icon whose entry says 16 x 16, holding a 5000 x 5000 PNG.
+QByteArray iconWithLargePng()
+{
+    QImage image(5000, 5000, QImage::Format_Mono);
+    image.fill(0);
+    const QByteArray png = encoded(image, "png");
+    QByteArray icon("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0", 14);
+    for (quint32 value : {quint32(png.size()), quint32(22)})
+        for (int i = 0; i < 4; ++i)
+            icon.append(char(value >> (8 * i) & 0xff));
+    return icon + png;
+}
+
+struct Kind
+{
+    const char *name;
+    std::function<void(const QString &path)> make;
+};
+
+std::function<void(const QString &)> bytes(std::function<QByteArray()> content)
+{
+    return [content](const QString &path) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content()) < 0)
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    };
+}
+
+// Loads the file five times; prints its size, the outcome and the worst costs.
+void measure(const Kind &kind, const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(QStringLiteral("boom.gif"));
+    QFile::remove(path);
+    kind.make(path);
+    ui::FilePictureLoader loader(QStringList{folder.path()});
+    resetPeak();
+    const qint64 before = statusKiB("VmHWM:");
+    double wallMs = 0, cpuMs = 0;
+    QString outcome;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
+        const ui::Picture picture = loader.load(QStringLiteral("boom.gif"));
+        cpuMs = std::max(cpuMs, threadCpuMs() - cpuStart);
+        wallMs = std::max(wallMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        outcome = picture.isNull() ? QStringLiteral("refused")
+                                   : QStringLiteral("%1 x %2").arg(picture.image().width()).arg(picture.image().height());
+    }
+    const qint64 peak = statusKiB("VmHWM:");
+    std::printf("| %s | %lld | %s | %.2f | %.2f | %.1f | %.1f |\n", kind.name, qint64(QFileInfo(path).size()),
+                qPrintable(outcome), wallMs, cpuMs, (peak - before) / 1024.0, peak / 1024.0);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    const Kind kinds[] = {
+        {"accepted: 8 MiB, one 40 x 29 frame then empty frames", bytes([] { return gifbytes::emptyFramesGif(maxBytes); })},
+        {"accepted: valid 1024 x 1024", bytes([] { return solidGif({1024, 1024}, {{1024, 1024}}); })},
+        {"accepted: 1024 x 1024, one code a pixel", bytes([] { return gifbytes::oneCodePerPixelGif({1024, 1024}); })},
+        {"refused: 1024 x 1024, 8 MiB of 4000-pixel codes",
+         bytes([] { return gifbytes::longCodesGif({1024, 1024}, maxBytes / 256 * 254); })},
+        {"refused: screen 0 x 0, 1024 x 480 frame at x 65535", bytes([] { return solidGif({0, 0}, {{1024, 480, 65535, 0}}); })},
+        {"refused: valid 4096 x 4096", bytes([] { return solidGif({4096, 4096}, {{4096, 4096}}); })},
+        {"refused: frame 30000 x 30000", bytes([] { return solidGif({10, 10}, {{30000, 30000}}); })},
+        {"refused: GIF89b, 5792 x 5792", bytes([] { return solidGif({64, 64}, {{64, 64}}).replace(0, 6, "GIF89b"); })},
+        {"refused: icon holding a 5000 x 5000 PNG", bytes(iconWithLargePng)},
+        {"refused: progressive JPEG, last scan 10000 times", bytes(repeatedScansJpeg)},
+        {"refused: 9 MiB GIF", bytes([] { return gifbytes::emptyFramesGif(9 << 20); })},
+        {"refused: FIFO", [](const QString &path) { mkfifo(QFile::encodeName(path).constData(), 0644); }},
+        {"refused: link to /proc/kmsg", [](const QString &path) { QFile::link(QStringLiteral("/proc/kmsg"), path); }},
+    };
+    std::printf("| File under a picture name | Bytes | Result | Wall ms (worst of 5) | CPU ms (worst of 5) "
+                "| Peak grew MiB | Peak MiB |\n|---|---|---|---|---|---|---|\n");
+    for (const Kind &kind : kinds)
+        measure(kind, folder);
+    return 0;
+}
