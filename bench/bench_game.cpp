@@ -8,6 +8,7 @@
 //   bench_game idle <seconds>                   story pages done, options open, no battle: CPU and wake-ups
 //   bench_game startup                          prints painted_ns when the story window is first painted
 //   bench_game victory torvak|melzin            story, options, a battle won, the victory to its closing text
+//   bench_game keys <seconds>                   the two-player arena at speed 0, shown; prints its window id
 #include "Measure.h"
 #include "arena/Arena.h"
 #include "assets/Pictures.h"
@@ -201,6 +202,26 @@ int startup(bench::FirstPaintApp &app)
     return status;
 }
 
+// The two-player arena at game speed 0: the ball stands still, so only the keys change its pixels. The arena is
+// the only window; its id goes out for bench_keys, which presses the keys from outside.
+int keys(double seconds)
+{
+    Game game;
+    auto &arena = game.program.form<arena::Form1>();
+    arena.Timer1.setInterval(0);
+    arena.Show();
+    QTimer::singleShot(300, [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                bench::report("window", window->winId());
+    });
+    QTimer::singleShot(int(seconds * 1000), [&] {
+        game.program.end();
+        QCoreApplication::exit(0);
+    });
+    return QCoreApplication::exec();
+}
+
 // Bytes of every picture the game decodes: the built-in ones and the nine files beside the program.
 qint64 decodedPictureBytes()
 {
@@ -291,12 +312,14 @@ int main(int argc, char *argv[])
         status = idle(args.value(2).toDouble());
     else if (mode == QLatin1String("startup"))
         status = startup(app);
+    else if (mode == QLatin1String("keys") && args.size() >= 3)
+        status = keys(args.value(2).toDouble());
     else if (mode == QLatin1String("victory") && args.value(2) == QLatin1String("torvak"))
         status = playVictory<victory::Form5>(true);
     else if (mode == QLatin1String("victory") && args.value(2) == QLatin1String("melzin"))
         status = playVictory<victory::Form6>(false);
     else
-        fprintf(stderr, "usage: bench_game battle <ms> <s> [hidden] | idle <s> | startup | victory torvak|melzin\n");
+        fprintf(stderr, "usage: bench_game battle <ms> <s> [hidden] | idle <s> | startup | victory torvak|melzin | keys <s>\n");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }
