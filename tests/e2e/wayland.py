@@ -285,7 +285,8 @@ class Game(GameProcess):
         give_to(compositor.user, self.workdir, *[os.path.join(self.workdir, n) for n in os.listdir(self.workdir)])
         game_env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k not in ("DISPLAY",)}
         game_env.update(HOME=self.workdir, XDG_RUNTIME_DIR=compositor.runtime, WAYLAND_DISPLAY=compositor.socket,
-                        QT_QPA_PLATFORM="wayland", **(env or {}))
+                        QT_QPA_PLATFORM="wayland")
+        game_env.update(env or {})
         self.stderr = open(os.path.join(self.workdir, "stderr.txt"), "w+")
         for _ in range(50):
             try:
