@@ -9,6 +9,8 @@
 //   bench_game startup                          prints painted_ns when the story window is first painted
 //   bench_game victory torvak|melzin            story, options, a battle won, the victory to its closing text
 //   bench_game keys <seconds>                   the two-player arena at speed 0, shown; prints its window id
+//   bench_game click <seconds>                  the options set for two players at speed 0; prints the options
+//                                               window's id and where Do Battle is (window=, x=, y=)
 #include "Measure.h"
 #include "arena/Arena.h"
 #include "assets/Pictures.h"
@@ -222,6 +224,34 @@ int keys(double seconds)
     return QCoreApplication::exec();
 }
 
+// The options window ready for a battle: story, Play (its warning closes itself), two players, speed 0. Do Battle
+// is left for bench_keys to click, which times the arena's first pixels.
+int clickable(double seconds)
+{
+    Game game;
+    auto &story = game.program.form<screens::Form4>();
+    story.Show();
+    QTimer::singleShot(200, [&] {
+        game.program.click(story.Command1);
+        auto &options = game.program.form<screens::Form2>();
+        game.program.selectOption(options.optTwo);
+        game.program.editText(options.txtProcessorSpeed, QStringLiteral("0"));
+        QTimer::singleShot(300, [&game, &options] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->windowTitle() == options.Caption())
+                    bench::report("window", window->winId());
+            const ui::CommandButton &button = options.cmdOk;
+            bench::report("x", qRound((button.Left() + button.Width() / 2) / ui::twipsPerPixel));
+            bench::report("y", qRound((button.Top() + button.Height() / 2) / ui::twipsPerPixel));
+        });
+    });
+    QTimer::singleShot(int(seconds * 1000), [&] {
+        game.program.end();
+        QCoreApplication::exit(0);
+    });
+    return QCoreApplication::exec();
+}
+
 // Bytes of every picture the game decodes: the built-in ones and the nine files beside the program.
 qint64 decodedPictureBytes()
 {
@@ -312,6 +342,8 @@ int main(int argc, char *argv[])
         status = idle(args.value(2).toDouble());
     else if (mode == QLatin1String("startup"))
         status = startup(app);
+    else if (mode == QLatin1String("click") && args.size() >= 3)
+        status = clickable(args.value(2).toDouble());
     else if (mode == QLatin1String("keys") && args.size() >= 3)
         status = keys(args.value(2).toDouble());
     else if (mode == QLatin1String("victory") && args.value(2) == QLatin1String("torvak"))
@@ -319,7 +351,8 @@ int main(int argc, char *argv[])
     else if (mode == QLatin1String("victory") && args.value(2) == QLatin1String("melzin"))
         status = playVictory<victory::Form6>(false);
     else
-        fprintf(stderr, "usage: bench_game battle <ms> <s> [hidden] | idle <s> | startup | victory torvak|melzin | keys <s>\n");
+        fprintf(stderr, "usage: bench_game battle <ms> <s> [hidden] | idle <s> | startup | victory torvak|melzin"
+                        " | keys <s> | click <s>\n");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }

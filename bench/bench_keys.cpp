@@ -2,13 +2,16 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Key release to new pixels: presses and releases keys on a window through XTEST and times, with DAMAGE, the first
-// change of the window's pixels after each release.
+// Input to new pixels, through XTEST and DAMAGE: the first change of a window's pixels after each key release, or
+// the first pixels of the window that a click opens.
 //   bench_keys <window id> <releases> <keycode>...   prints release_ms=<ms> for each release, keys taken in turn
+//   bench_keys click <window id> <x> <y>              prints click_ms=<ms>, from the button's release to the first
+//                                                     pixels of the next top-level window mapped
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -70,8 +73,60 @@ static void fakeKey(xcb_connection_t *c, uint8_t type, uint8_t keycode)
     xcb_flush(c);
 }
 
+static void fakeButton(xcb_connection_t *c, uint8_t type)
+{
+    xcb_test_fake_input(c, type, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c);
+}
+
+// Clicks at a point of the window and waits for a window to map, then for its first pixels. The window's damage is
+// made when its map is seen: the program paints only after the server's Expose has reached it, which is later.
+static int click(xcb_connection_t *c, xcb_window_t window, int x, int y, uint8_t damageEvent)
+{
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_warp_pointer(c, XCB_NONE, window, 0, 0, 0, 0, int16_t(x), int16_t(y));
+    xcb_flush(c);
+    sleepMs(300);
+    while (xcb_generic_event_t *e = xcb_poll_for_event(c))
+        free(e);
+    fakeButton(c, XCB_BUTTON_PRESS);
+    sleepMs(40);
+    const double released = nowMs();
+    fakeButton(c, XCB_BUTTON_RELEASE);
+    xcb_window_t opened = XCB_NONE;
+    while (nowMs() - released < 5000) {
+        xcb_generic_event_t *e = xcb_wait_for_event(c);
+        if (!e)
+            return 1;
+        const uint8_t type = e->response_type & 0x7f;
+        if (type == XCB_MAP_NOTIFY && opened == XCB_NONE) {
+            opened = reinterpret_cast<xcb_map_notify_event_t *>(e)->window;
+            xcb_damage_create(c, xcb_generate_id(c), opened, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+            xcb_flush(c);
+        } else if (type == damageEvent && reinterpret_cast<xcb_damage_notify_event_t *>(e)->drawable == opened) {
+            printf("click_ms=%.3f\n", nowMs() - released);
+            free(e);
+            return 0;
+        }
+        free(e);
+    }
+    fprintf(stderr, "no new window painted within 5 s of the click\n");
+    return 1;
+}
+
 int main(int argc, char *argv[])
 {
+    if (argc == 5 && std::string_view(argv[1]) == "click") {
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        const xcb_query_extension_reply_t *damageExt = xcb_get_extension_data(c, &xcb_damage_id);
+        if (xcb_connection_has_error(c) || !damageExt || !damageExt->present)
+            return 1;
+        free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+        return click(c, xcb_window_t(strtoul(argv[2], nullptr, 0)), atoi(argv[3]), atoi(argv[4]),
+                     uint8_t(damageExt->first_event + XCB_DAMAGE_NOTIFY));
+    }
     if (argc < 4) {
         fprintf(stderr, "usage: bench_keys <window id> <releases> <keycode>...\n");
         return 2;

@@ -105,6 +105,39 @@ row(f"Key release to new pixels (XTEST and DAMAGE; {len(game_ms)} releases each,
     f"median {gm:.2f} ms, p95 {gp:.2f} ms; bare median {bm:.2f} ms, p95 {bp:.2f} ms (x{gm / bm:.2f}, x{gp / bp:.2f})",
     "median <= 1.1 x bare, p95 <= 1.2 x bare", gm <= 1.1 * bm and gp <= 1.2 * bp)
 
+
+
+def click_time(command):
+    """Starts a program that shows a window with a button and prints the window's id and the button's middle, then
+    clicks there through bench_keys; the milliseconds from the button's release to the first pixels of the window
+    that opens."""
+    proc = subprocess.Popen([os.path.join(folder, command[0]), *map(str, command[1:])], cwd=folder, env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        values = dict(proc.stdout.readline().strip().partition("=")[::2] for _ in range(3))
+        if set(values) != {"window", "x", "y"}:
+            raise SystemExit(f"{command[0]} gave no window and button: {values} {proc.stderr.read()}")
+        out = subprocess.run([os.path.join(folder, "bench_keys"), "click", values["window"], values["x"],
+                              values["y"]], env=env, capture_output=True, text=True, timeout=30)
+        if out.returncode != 0:
+            raise SystemExit(f"bench_keys click on {command[0]} failed: {out.stderr}")
+        return float(out.stdout.strip().partition("=")[2])
+    finally:
+        proc.kill()
+        proc.wait()
+
+
+# A click on Do Battle to the arena's first pixels, against a bare push button that opens a window: one click a run,
+# 15 runs each, in turns.
+game_ms, bare_ms = [], []
+for _ in range(15):
+    game_ms.append(click_time(("bench_game", "click", 30)))
+    bare_ms.append(click_time(("bench_bare_click", 30)))
+gm, gp, bm, bp = statistics.median(game_ms), p95(game_ms), statistics.median(bare_ms), p95(bare_ms)
+row(f"Click on Do Battle to the arena's first pixels (XTEST and DAMAGE; {len(game_ms)} runs each, in turns)",
+    f"median {gm:.2f} ms, p95 {gp:.2f} ms; bare median {bm:.2f} ms, p95 {bp:.2f} ms (x{gm / bm:.2f}, x{gp / bp:.2f})",
+    "median <= 1.1 x bare", gm <= 1.1 * bm)
+
 # BENCH_ONLY=input stops after the figures of input above.
 only_input = os.environ.get("BENCH_ONLY") == "input"
 
