@@ -7,6 +7,8 @@
 //   bench_keys <window id> <releases> <keycode>...   prints release_ms=<ms> for each release, keys taken in turn
 //   bench_keys click <window id> <x> <y>              prints click_ms=<ms>, from the button's release to the first
 //                                                     pixels of the next top-level window mapped
+//   bench_keys box <window id> <box id> <keycode>     prints box_ms=<ms>, from the key's press in the open box to
+//                                                     the window's first new pixels
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -116,16 +118,41 @@ static int click(xcb_connection_t *c, xcb_window_t window, int x, int y, uint8_t
     return 1;
 }
 
+// Presses a key in an open message box, which closes it, and times the window's first new pixels after it.
+static int closeBox(xcb_connection_t *c, xcb_window_t window, xcb_window_t box, uint8_t keycode, uint8_t damageEvent)
+{
+    const xcb_damage_damage_t damage = xcb_generate_id(c);
+    xcb_damage_create(c, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, box, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    settle(c, damage, 300);
+    const double pressed = nowMs();
+    fakeKey(c, XCB_KEY_PRESS, keycode);
+    const double changed = nextDamage(c, damageEvent, pressed);
+    fakeKey(c, XCB_KEY_RELEASE, keycode);
+    if (changed < 0) {
+        fprintf(stderr, "no new pixels within 2 s of the key\n");
+        return 1;
+    }
+    printf("box_ms=%.3f\n", changed - pressed);
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
-    if (argc == 5 && std::string_view(argv[1]) == "click") {
+    const std::string_view mode = argc > 1 ? argv[1] : "";
+    if (argc == 5 && (mode == "click" || mode == "box")) {
         xcb_connection_t *c = xcb_connect(nullptr, nullptr);
         const xcb_query_extension_reply_t *damageExt = xcb_get_extension_data(c, &xcb_damage_id);
         if (xcb_connection_has_error(c) || !damageExt || !damageExt->present)
             return 1;
         free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
-        return click(c, xcb_window_t(strtoul(argv[2], nullptr, 0)), atoi(argv[3]), atoi(argv[4]),
-                     uint8_t(damageExt->first_event + XCB_DAMAGE_NOTIFY));
+        const auto damageEvent = uint8_t(damageExt->first_event + XCB_DAMAGE_NOTIFY);
+        const auto window = xcb_window_t(strtoul(argv[2], nullptr, 0));
+        if (mode == "box")
+            return closeBox(c, window, xcb_window_t(strtoul(argv[3], nullptr, 0)), uint8_t(atoi(argv[4])),
+                            damageEvent);
+        return click(c, window, atoi(argv[3]), atoi(argv[4]), damageEvent);
     }
     if (argc < 4) {
         fprintf(stderr, "usage: bench_keys <window id> <releases> <keycode>...\n");

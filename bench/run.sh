@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j2 --target bench_micro bench_count bench_game bench_bare bench_bare_keys bench_bare_click \
-    bench_keys zandrel_picture_files
+    bench_bare_box bench_keys zandrel_picture_files
 
 . scripts/display.sh
 start_xvfb
