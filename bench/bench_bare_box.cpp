@@ -2,9 +2,10 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The bare Qt baseline for closing a message box: a 13 x 11 sprite steps over a 527 x 375 window on a precise QTimer;
-// half a second in the timer stops and a QMessageBox opens, and when it closes the timer starts afresh and the next
-// step repaints the sprite's old and new rectangles. The window sits in the screen's corner, clear of the box.
+// The bare Qt baseline for closing a message box: a 13 x 11 sprite steps over a 527 x 375 window on a precise QTimer,
+// repainting its old and new rectangles; half a second in the timer stops and a QMessageBox opens, and when it closes
+// the sprite takes one step at once and the timer starts afresh. The window sits in the screen's corner, clear of
+// the box.
 //   bench_bare_box <interval ms> <seconds>    prints the ids of the window and of the open box (arena=, box=)
 #include "Measure.h"
 
@@ -78,6 +79,7 @@ int main(int argc, char *argv[])
             bench::report("box", box.winId());
         });
         box.exec();
+        window.step();
         timer.start();
     });
     QTimer::singleShot(int(seconds * 1000), [] { QCoreApplication::exit(0); });

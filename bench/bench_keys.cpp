@@ -7,8 +7,9 @@
 //   bench_keys <window id> <releases> <keycode>...   prints release_ms=<ms> for each release, keys taken in turn
 //   bench_keys click <window id> <x> <y>              prints click_ms=<ms>, from the button's release to the first
 //                                                     pixels of the next top-level window mapped
-//   bench_keys box <window id> <box id> <keycode>     prints box_ms=<ms>, from the key's press in the open box to
-//                                                     the window's first new pixels
+//   bench_keys box <window id> <box id> <keycode>     prints box_ms=<ms> and tick_ms=<ms>, from the key's press in
+//                                                     the open box to the window's first new pixels and to those
+//                                                     of the next step of its timer
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -118,7 +119,8 @@ static int click(xcb_connection_t *c, xcb_window_t window, int x, int y, uint8_t
     return 1;
 }
 
-// Presses a key in an open message box, which closes it, and times the window's first new pixels after it.
+// Presses a key in an open message box, which closes it, and times the window's first new pixels after it, then
+// those of its timer's next step, which comes at least 5 ms after the first.
 static int closeBox(xcb_connection_t *c, xcb_window_t window, xcb_window_t box, uint8_t keycode, uint8_t damageEvent)
 {
     const xcb_damage_damage_t damage = xcb_generate_id(c);
@@ -129,12 +131,16 @@ static int closeBox(xcb_connection_t *c, xcb_window_t window, xcb_window_t box, 
     const double pressed = nowMs();
     fakeKey(c, XCB_KEY_PRESS, keycode);
     const double changed = nextDamage(c, damageEvent, pressed);
+    settle(c, damage, 5);
+    const double ticked = changed < 0 ? -1 : nextDamage(c, damageEvent, changed);
     fakeKey(c, XCB_KEY_RELEASE, keycode);
-    if (changed < 0) {
-        fprintf(stderr, "no new pixels within 2 s of the key\n");
+    // A round trip: the release is in before the program ends, or the server would repeat the key for ever.
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (ticked < 0) {
+        fprintf(stderr, "no new pixels, or no step after them, within 2 s of the key\n");
         return 1;
     }
-    printf("box_ms=%.3f\n", changed - pressed);
+    printf("box_ms=%.3f\ntick_ms=%.3f\n", changed - pressed, ticked - pressed);
     return 0;
 }
 

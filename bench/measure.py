@@ -67,8 +67,8 @@ def row(figure, measured, target, met):
 
 print(f"Measuring ({seconds:g} s spans) ...", file=sys.stderr, flush=True)
 
-# The keycodes of A and Z in the X server's US keymap (the evdev code plus 8).
-KEYCODE_A, KEYCODE_Z = 38, 52
+# The keycodes of A, Z and Return in the X server's US keymap (the evdev code plus 8).
+KEYCODE_A, KEYCODE_Z, KEYCODE_RETURN = 38, 52, 36
 
 
 def release_times(command, releases):
@@ -137,6 +137,44 @@ gm, gp, bm, bp = statistics.median(game_ms), p95(game_ms), statistics.median(bar
 row(f"Click on Do Battle to the arena's first pixels (XTEST and DAMAGE; {len(game_ms)} runs each, in turns)",
     f"median {gm:.2f} ms, p95 {gp:.2f} ms; bare median {bm:.2f} ms, p95 {bp:.2f} ms (x{gm / bm:.2f}, x{gp / bp:.2f})",
     "median <= 1.1 x bare", gm <= 1.1 * bm)
+
+
+
+def box_close_times(command):
+    """Starts a program whose window opens a message box and prints the ids of the window and of the box, then
+    presses Return in the box through bench_keys; the milliseconds from the key's press to the window's first new
+    pixels, and to its timer's next step on screen."""
+    proc = subprocess.Popen([os.path.join(folder, command[0]), *map(str, command[1:])], cwd=folder, env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        values = dict(proc.stdout.readline().strip().partition("=")[::2] for _ in range(2))
+        if set(values) != {"arena", "box"}:
+            raise SystemExit(f"{command[0]} gave no window and box: {values} {proc.stderr.read()}")
+        out = subprocess.run([os.path.join(folder, "bench_keys"), "box", values["arena"], values["box"],
+                              str(KEYCODE_RETURN)], env=env, capture_output=True, text=True, timeout=30)
+        if out.returncode != 0:
+            raise SystemExit(f"bench_keys box on {command[0]} failed: {out.stderr}")
+        times = dict(line.partition("=")[::2] for line in out.stdout.split())
+        return float(times["box_ms"]), float(times["tick_ms"])
+    finally:
+        proc.kill()
+        proc.wait()
+
+
+# The key that closes a lost-life box, at 20 ms a tick: to the arena's first new pixels (the rest of the tick that
+# opened the box puts the ball and the paddles back) and to its next tick on screen (the timer starts afresh, so one
+# interval later). The bare program closes a QMessageBox, takes one step at once and restarts a timer of the same
+# interval. One box a run, 15 runs each, in turns.
+game_ms, bare_ms = [], []
+for _ in range(15):
+    game_ms.append(box_close_times(("bench_game", "box", 20, 30)))
+    bare_ms.append(box_close_times(("bench_bare_box", 20, 30)))
+for i, what in enumerate(("first new pixels", "next tick on screen")):
+    game, bare = [t[i] for t in game_ms], [t[i] for t in bare_ms]
+    gm, gp, bm, bp = statistics.median(game), p95(game), statistics.median(bare), p95(bare)
+    row(f"Key closing a lost-life box to the arena's {what} (20 ms a tick; {len(game)} runs each, in turns)",
+        f"median {gm:.2f} ms, p95 {gp:.2f} ms; bare median {bm:.2f} ms, p95 {bp:.2f} ms (x{gm / bm:.2f}, "
+        f"x{gp / bp:.2f})", "median <= 1.1 x bare", gm <= 1.1 * bm)
 
 # BENCH_ONLY=input stops after the figures of input above.
 only_input = os.environ.get("BENCH_ONLY") == "input"
