@@ -8,6 +8,11 @@
 //   bench_game idle <seconds>                   story pages done, options open, no battle: CPU and wake-ups
 //   bench_game startup                          prints painted_ns when the story window is first painted
 //   bench_game victory torvak|melzin            story, options, a battle won, the victory to its closing text
+//   bench_game keys <seconds>                   the two-player arena at speed 0, shown; prints its window id
+//   bench_game click <seconds>                  the options set for two players at speed 0; prints the options
+//                                               window's id and where Do Battle is (window=, x=, y=)
+//   bench_game box <interval ms> <seconds>      a two-player battle in which Torvak soon loses a life; prints the
+//                                               ids of the arena and of its open box (arena=, box=)
 #include "Measure.h"
 #include "arena/Arena.h"
 #include "assets/Pictures.h"
@@ -28,6 +33,7 @@
 #include <QTimer>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -43,14 +49,16 @@ public:
         lastPrompt = prompt;
         if (onOpen)
             onOpen();
-        QTimer::singleShot(0, [] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-                box->accept();
-        });
+        if (closeItself)
+            QTimer::singleShot(0, [] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                    box->accept();
+            });
         m_real.show(prompt);
         if (onClose)
             onClose();
     }
+    bool closeItself = true;
     int shown = 0;
     QString lastPrompt;
     std::function<void()> onOpen;
@@ -201,6 +209,96 @@ int startup(bench::FirstPaintApp &app)
     return status;
 }
 
+// The two-player arena at game speed 0: the ball stands still, so only the keys change its pixels. The arena is
+// the only window; its id goes out for bench_keys, which presses the keys from outside.
+int keys(double seconds)
+{
+    Game game;
+    auto &arena = game.program.form<arena::Form1>();
+    arena.Timer1.setInterval(0);
+    arena.Show();
+    QTimer::singleShot(300, [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                bench::report("window", window->winId());
+    });
+    QTimer::singleShot(int(seconds * 1000), [&] {
+        game.program.end();
+        QCoreApplication::exit(0);
+    });
+    return QCoreApplication::exec();
+}
+
+// The id of the shown top-level window with this title.
+WId windowTitled(const QString &title)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle() == title)
+            return window->winId();
+    return 0;
+}
+
+// The options window ready for a battle: story, Play (its warning closes itself), two players, speed 0. Do Battle
+// is left for bench_keys to click, which times the arena's first pixels.
+int clickable(double seconds)
+{
+    Game game;
+    auto &story = game.program.form<screens::Form4>();
+    story.Show();
+    QTimer::singleShot(200, [&] {
+        game.program.click(story.Command1);
+        auto &options = game.program.form<screens::Form2>();
+        game.program.selectOption(options.optTwo);
+        game.program.editText(options.txtProcessorSpeed, QStringLiteral("0"));
+        QTimer::singleShot(300, [&options] {
+            bench::report("window", windowTitled(options.Caption()));
+            const ui::CommandButton &button = options.cmdOk;
+            bench::report("x", qRound((button.Left() + button.Width() / 2) / ui::twipsPerPixel));
+            bench::report("y", qRound((button.Top() + button.Height() / 2) / ui::twipsPerPixel));
+        });
+    });
+    QTimer::singleShot(int(seconds * 1000), [&] {
+        game.program.end();
+        QCoreApplication::exit(0);
+    });
+    return QCoreApplication::exec();
+}
+
+// A battle whose ball goes out on Torvak's side half a second in; the box that says so stays open for bench_keys to
+// close, which times the arena's next tick on screen. The arena sits in the screen's corner, clear of the box, so
+// closing the box uncovers none of it.
+int boxClose(int interval, double seconds)
+{
+    Game game;
+    game.messageBox.closeItself = false;
+    auto &arena = game.program.form<arena::Form1>();
+    arena.Show();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->move(0, 0);
+    bool loseALife = false;
+    arena.Timer1.onTimer = [&] {
+        arena.livesP1 = 3;
+        arena.livesP2 = 3;
+        if (std::exchange(loseALife, false))
+            arena.imgBall.setLeft(0);
+        arena.Timer1_Timer();
+    };
+    game.messageBox.onOpen = [&] {
+        QTimer::singleShot(300, [&] {
+            bench::report("arena", windowTitled(arena.Caption()));
+            if (QWidget *box = QApplication::activeModalWidget())
+                bench::report("box", box->winId());
+        });
+    };
+    arena.Timer1.setInterval(interval);
+    QTimer::singleShot(500, [&] { loseALife = true; });
+    QTimer::singleShot(int(seconds * 1000), [&] {
+        game.program.end();
+        QCoreApplication::exit(0);
+    });
+    return QCoreApplication::exec();
+}
+
 // Bytes of every picture the game decodes: the built-in ones and the nine files beside the program.
 qint64 decodedPictureBytes()
 {
@@ -291,12 +389,19 @@ int main(int argc, char *argv[])
         status = idle(args.value(2).toDouble());
     else if (mode == QLatin1String("startup"))
         status = startup(app);
+    else if (mode == QLatin1String("click") && args.size() >= 3)
+        status = clickable(args.value(2).toDouble());
+    else if (mode == QLatin1String("box") && args.size() >= 4)
+        status = boxClose(args.value(2).toInt(), args.value(3).toDouble());
+    else if (mode == QLatin1String("keys") && args.size() >= 3)
+        status = keys(args.value(2).toDouble());
     else if (mode == QLatin1String("victory") && args.value(2) == QLatin1String("torvak"))
         status = playVictory<victory::Form5>(true);
     else if (mode == QLatin1String("victory") && args.value(2) == QLatin1String("melzin"))
         status = playVictory<victory::Form6>(false);
     else
-        fprintf(stderr, "usage: bench_game battle <ms> <s> [hidden] | idle <s> | startup | victory torvak|melzin\n");
+        fprintf(stderr, "usage: bench_game battle <ms> <s> [hidden] | idle <s> | startup | victory torvak|melzin"
+                        " | keys <s> | click <s> | box <ms> <s>\n");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }

@@ -28,8 +28,9 @@ from harness import Failure, GameProcess, Picture, check, copy_pictures, run_ses
 
 USER = "zandrel-e2e"
 
-# One output of the size the X11 tests use, no Xwayland, and a fixed key repeat: a held key repeats after 600 ms.
-CONFIG = """xwayland disable
+# One output of the size the X11 tests use, Xwayland only when asked for, and a fixed key repeat: a held key repeats
+# after 600 ms.
+CONFIG = """xwayland %s
 output HEADLESS-1 resolution 1280x1024 position 0 0
 input type:keyboard {
     repeat_delay 600
@@ -67,10 +68,12 @@ def give_to(user, *paths):
 class Compositor:
     """The sway the tests use: the one scripts/test started, or our own."""
 
-    def __init__(self):
+    def __init__(self, xwayland=False):
         self.proc = None
-        self.socket = os.environ.get("ZANDREL_E2E_WAYLAND", "")
-        self.user = os.environ.get("ZANDREL_E2E_WAYLAND_USER", "") or None
+        self.xwayland = xwayland
+        # The shared sway runs no Xwayland: a test that needs one starts a sway of its own.
+        self.socket = "" if xwayland else os.environ.get("ZANDREL_E2E_WAYLAND", "")
+        self.user = None if xwayland else os.environ.get("ZANDREL_E2E_WAYLAND_USER", "") or None
         if not self.socket:
             self.start()
         self.runtime = os.path.dirname(self.socket)
@@ -83,7 +86,7 @@ class Compositor:
         self.owned_runtime = tempfile.mkdtemp(prefix="zandrel-wayland-")  # 0700, as XDG_RUNTIME_DIR must be
         config = os.path.join(self.owned_runtime, "sway.conf")
         with open(config, "w") as f:
-            f.write(CONFIG)
+            f.write(CONFIG % ("force" if self.xwayland else "disable"))
         give_to(self.user, self.owned_runtime, config)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.owned_runtime,
                "XDG_RUNTIME_DIR": self.owned_runtime, "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
@@ -106,6 +109,17 @@ class Compositor:
             time.sleep(0.05)
         self.close()
         raise Failure("sway did not start within 15 s")
+
+    def x_display(self, timeout=15.0):
+        """The X display of the compositor's Xwayland, as sway gives it to the programs it starts."""
+        out = os.path.join(self.runtime, "x-display")
+        self.swaymsg("exec", f"echo $DISPLAY > {out}")
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if os.path.exists(out) and open(out).read().strip():
+                return open(out).read().strip()
+            time.sleep(0.1)
+        raise Failure("sway started no Xwayland")
 
     def ipc_socket(self):
         found = glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock"))
@@ -285,7 +299,8 @@ class Game(GameProcess):
         give_to(compositor.user, self.workdir, *[os.path.join(self.workdir, n) for n in os.listdir(self.workdir)])
         game_env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k not in ("DISPLAY",)}
         game_env.update(HOME=self.workdir, XDG_RUNTIME_DIR=compositor.runtime, WAYLAND_DISPLAY=compositor.socket,
-                        QT_QPA_PLATFORM="wayland", **(env or {}))
+                        QT_QPA_PLATFORM="wayland")
+        game_env.update(env or {})
         self.stderr = open(os.path.join(self.workdir, "stderr.txt"), "w+")
         for _ in range(50):
             try:

@@ -2,8 +2,9 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A key release reaches the window's Form_KeyUp once per real press: on X11 after the short hold that tells the
-// keyboard's auto-repeat apart, on Wayland at once; a release still held when a message box opens never arrives.
+// A key release reaches the window's Form_KeyUp once per real press: on X11 with detectable auto-repeat and on Wayland
+// at once, on X11 without it after the short hold that tells the keyboard's auto-repeat apart; a release still held
+// when a message box opens never arrives.
 #include "support/GameFixture.h"
 #include "ui/qt/FormWidget.h"
 #include "ui/qt/QtRuntime.h"
@@ -36,6 +37,7 @@ void sendKey(QWidget &widget, QEvent::Type type, int qtKey, quint32 scanCode, qu
 } // namespace
 
 Q_DECLARE_METATYPE(ui::WindowSystem)
+Q_DECLARE_METATYPE(ui::KeyRepeats)
 
 class TestKeyDelivery : public QObject
 {
@@ -44,34 +46,41 @@ private slots:
     void aHeldKeyMovesOnce_data()
     {
         QTest::addColumn<ui::WindowSystem>("windowSystem");
+        QTest::addColumn<ui::KeyRepeats>("repeats");
         QTest::addColumn<int>("qtKey");
         QTest::addColumn<int>("place"); // the XKB keycode: 38 is the place of A, 52 of Z, 111 the Up arrow
         QTest::addColumn<int>("code");
-        // X11 repeats a held key as unflagged release and press pairs with one timestamp; Qt flags Wayland's.
-        QTest::addColumn<bool>("flaggedRepeats");
         QTest::addColumn<int>("keysAtOnce");
         using enum ui::WindowSystem;
-        QTest::newRow("X11, A") << X11 << int(Qt::Key_A) << 38 << 65 << false << 0;
-        QTest::newRow("X11, Cyrillic ef at the place of A") << X11 << 0x424 << 38 << 65 << false << 0;
-        QTest::newRow("Wayland, A") << Wayland << int(Qt::Key_A) << 38 << 65 << true << 1;
-        QTest::newRow("Wayland, Greek zeta at the place of Z") << Wayland << 0x396 << 52 << 90 << true << 1;
-        QTest::newRow("Wayland, Up") << Wayland << int(Qt::Key_Up) << 111 << 38 << true << 1;
+        using enum ui::KeyRepeats;
+        QTest::newRow("X11 pairs, A") << X11 << ReleasePressPairs << int(Qt::Key_A) << 38 << 65 << 0;
+        QTest::newRow("X11 pairs, Cyrillic ef at the place of A")
+            << X11 << ReleasePressPairs << 0x424 << 38 << 65 << 0;
+        QTest::newRow("X11 presses only, A") << X11 << PressesOnly << int(Qt::Key_A) << 38 << 65 << 1;
+        QTest::newRow("X11 presses only, Up") << X11 << PressesOnly << int(Qt::Key_Up) << 111 << 38 << 1;
+        QTest::newRow("Wayland, A") << Wayland << Flagged << int(Qt::Key_A) << 38 << 65 << 1;
+        QTest::newRow("Wayland, Greek zeta at the place of Z") << Wayland << Flagged << 0x396 << 52 << 90 << 1;
+        QTest::newRow("Wayland, Up") << Wayland << Flagged << int(Qt::Key_Up) << 111 << 38 << 1;
     }
     void aHeldKeyMovesOnce()
     {
         QFETCH(ui::WindowSystem, windowSystem);
+        QFETCH(ui::KeyRepeats, repeats);
         QFETCH(int, qtKey);
         QFETCH(int, place);
         QFETCH(int, code);
-        QFETCH(bool, flaggedRepeats);
         QFETCH(int, keysAtOnce);
         GameFixture game;
         auto &window = game.form<KeyWindow>();
-        ui::FormWidget widget(window, {}, windowSystem);
+        ui::FormWidget widget(window, {}, windowSystem, repeats);
         sendKey(widget, QEvent::KeyPress, qtKey, place, 1000, false);
+        // X11 repeats a held key as unflagged release and press pairs with one timestamp, or with detectable
+        // auto-repeat as unflagged presses alone; Qt flags Wayland's.
+        const bool flagged = repeats == ui::KeyRepeats::Flagged;
         for (quint64 t = 1500; t < 2500; t += 33) {
-            sendKey(widget, QEvent::KeyRelease, qtKey, place, t, flaggedRepeats);
-            sendKey(widget, QEvent::KeyPress, qtKey, place, t, flaggedRepeats);
+            if (repeats != ui::KeyRepeats::PressesOnly)
+                sendKey(widget, QEvent::KeyRelease, qtKey, place, t, flagged);
+            sendKey(widget, QEvent::KeyPress, qtKey, place, t, flagged);
         }
         sendKey(widget, QEvent::KeyRelease, qtKey, place, 2600, false);
         QCOMPARE(int(window.keys.size()), keysAtOnce);
@@ -83,7 +92,7 @@ private slots:
     {
         GameFixture game;
         auto &window = game.form<KeyWindow>();
-        ui::FormWidget widget(window, {}, ui::WindowSystem::X11);
+        ui::FormWidget widget(window, {}, ui::WindowSystem::X11, ui::KeyRepeats::ReleasePressPairs);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
         sendKey(widget, QEvent::KeyPress, Qt::Key_A, 38, 1000, false);

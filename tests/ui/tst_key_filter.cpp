@@ -2,7 +2,8 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// One key release per real press: the keyboard's auto-repeat pairs (release and press with one timestamp) move nothing.
+// One key release per real press: the keyboard's auto-repeat pairs (release and press with one timestamp) move nothing,
+// and where the repeats are presses only or flagged, a release is real at once.
 #include "ui/qt/GameKeys.h"
 #include "ui/qt/KeyReleaseFilter.h"
 
@@ -10,13 +11,15 @@
 
 using Filter = ui::KeyReleaseFilter;
 
+Q_DECLARE_METATYPE(ui::WindowSystem)
+
 class TestKeyFilter : public QObject
 {
     Q_OBJECT
 private slots:
     void aHeldKeyGivesOneKeyUp()
     {
-        Filter f{ui::WindowSystem::X11};
+        Filter f{ui::KeyRepeats::ReleasePressPairs};
         // Auto-repeat: release and press share their timestamp; Qt flagged none of them.
         for (quint64 t = 1000; t < 2000; t += 40) {
             f.release(Qt::Key_A, t, 65, 0);
@@ -34,7 +37,7 @@ private slots:
 
     void aQuickSecondPressKeepsTheFirstRelease()
     {
-        Filter f{ui::WindowSystem::X11};
+        Filter f{ui::KeyRepeats::ReleasePressPairs};
         f.release(Qt::Key_Z, 500, 90, 1);
         f.press(Qt::Key_Z, 505); // a new press, not a repeat
         auto ups = f.takeConfirmed();
@@ -47,13 +50,42 @@ private slots:
 
     void otherKeysDoNotCancelAHeldRelease()
     {
-        Filter f{ui::WindowSystem::X11};
+        Filter f{ui::KeyRepeats::ReleasePressPairs};
         f.release(Qt::Key_Up, 100, 38, 0);
         f.press(Qt::Key_Down, 100);
         QVERIFY(f.takeConfirmed().empty());
         QVERIFY(f.holding());
         f.expire();
         QCOMPARE(f.takeConfirmed().size(), size_t(1));
+    }
+
+    void aReleaseIsHeldOnlyWhenRepeatsComeInPairs_data()
+    {
+        QTest::addColumn<ui::WindowSystem>("windowSystem");
+        QTest::addColumn<bool>("detectable");
+        QTest::addColumn<bool>("held");
+        using enum ui::WindowSystem;
+        QTest::newRow("X11, detectable auto-repeat granted") << X11 << true << false;
+        QTest::newRow("X11, no XKB or refused") << X11 << false << true;
+        QTest::newRow("Wayland") << Wayland << false << false;
+        QTest::newRow("another window system") << Other << false << false;
+    }
+    void aReleaseIsHeldOnlyWhenRepeatsComeInPairs()
+    {
+        QFETCH(ui::WindowSystem, windowSystem);
+        QFETCH(bool, detectable);
+        QFETCH(bool, held);
+        Filter f{ui::keyRepeatsOf(windowSystem, detectable)};
+        // A held key with press-only repeats: the presses carry no release to drop.
+        for (quint64 t = 1000; t < 2000; t += 40)
+            f.press(Qt::Key_A, t);
+        f.release(Qt::Key_A, 2010, 65, 0);
+        QCOMPARE(f.holding(), held);
+        if (held)
+            f.expire();
+        const auto ups = f.takeConfirmed();
+        QCOMPARE(ups.size(), size_t(1));
+        QCOMPARE(ups[0].keyCode, 65);
     }
 
     void gameCodesForQtKeys_data()

@@ -41,10 +41,10 @@ bool mayRequestActivation(WindowSystem windowSystem)
 
 } // namespace
 
-FormWidget::FormWidget(Form &form, const QIcon &icon, WindowSystem windowSystem)
+FormWidget::FormWidget(Form &form, const QIcon &icon, WindowSystem windowSystem, KeyRepeats repeats)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                            | Qt::MSWindowsFixedSizeDialogHint),
-      m_form(&form), m_windowSystem(windowSystem), m_keys(windowSystem)
+      m_form(&form), m_windowSystem(windowSystem), m_keys(repeats)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(form.Caption());

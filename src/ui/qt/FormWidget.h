@@ -22,8 +22,10 @@ namespace ui {
 class FormWidget : public QWidget, public HostWindow
 {
 public:
-    // The window system decides how key releases are told from the keyboard's auto-repeat and placed.
-    FormWidget(Form &form, const QIcon &icon, WindowSystem windowSystem = currentWindowSystem());
+    // The window system decides how keys are placed and the window is activated; the repeats, how key releases are
+    // told from the keyboard's auto-repeat.
+    FormWidget(Form &form, const QIcon &icon, WindowSystem windowSystem = currentWindowSystem(),
+               KeyRepeats repeats = currentKeyRepeats());
     void detach();
     void repaintTwips(const RectTwips &before, const RectTwips &after);
     void syncWidget(Control &control);

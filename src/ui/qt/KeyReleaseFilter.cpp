@@ -9,7 +9,7 @@
 
 namespace ui {
 
-KeyReleaseFilter::KeyReleaseFilter(WindowSystem windowSystem) : m_holdReleases(windowSystem == WindowSystem::X11) {}
+KeyReleaseFilter::KeyReleaseFilter(KeyRepeats repeats) : m_holdReleases(repeats == KeyRepeats::ReleasePressPairs) {}
 
 void KeyReleaseFilter::press(int key, quint64 timestamp)
 {

@@ -5,25 +5,25 @@
 // Key releases turned into key-ups, with the X server's auto-repeat pairs filtered out.
 #pragma once
 
-#include "WindowSystem.h"
+#include "X11AutoRepeat.h"
 
 #include <QHash>
 #include <vector>
 
 namespace ui {
 
-// Turns key releases into key-up events, letting through one release per real press. On X11 the server's auto-repeat
-// sends release and press pairs with one timestamp, and Qt cannot flag a release whose press is not queued yet, so a
-// release is held until it shows itself real. Elsewhere Qt flags every repeat and a release it did not flag is real
-// at once.
+// Turns key releases into key-up events, letting through one release per real press. Where the X server repeats a
+// held key as release and press pairs with one timestamp, Qt cannot flag a release whose press is not queued yet, so
+// a release is held until it shows itself real. Where the repeats are presses only, or Qt flags them, a release it
+// did not flag is real at once.
 class KeyReleaseFilter
 {
 public:
-    explicit KeyReleaseFilter(WindowSystem windowSystem);
+    explicit KeyReleaseFilter(KeyRepeats repeats);
     // A press: a held release of the same key with the same timestamp was auto-repeat and is dropped.
     void press(int key, quint64 timestamp);
-    // A release not flagged as auto-repeat: on X11 held until the grace time ends or a press of another timestamp,
-    // elsewhere real at once.
+    // A release not flagged as auto-repeat: with release and press pairs held until the grace time ends or a press
+    // of another timestamp, otherwise real at once.
     void release(int key, quint64 timestamp, int keyCode, int shift);
     // The grace time is over: every held release is real.
     void expire();
