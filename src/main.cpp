@@ -11,7 +11,12 @@
 #include "ui/Files.h"
 #include "ui/Program.h"
 #include "ui/Random.h"
-#include "ui/qt/QtRuntime.h"
+#include "ui/qt/ApplicationSetUp.h"
+#include "ui/qt/CursorBlinkTimeout.h"
+#include "ui/qt/QtMessageBox.h"
+#include "ui/qt/QtScheduler.h"
+#include "ui/qt/QtShell.h"
+#include "ui/qt/QtViewFactory.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -9,7 +9,7 @@
 #include "support/GameFixture.h"
 #include "ui/qt/FormWidget.h"
 #include "ui/qt/PixelGeometry.h"
-#include "ui/qt/QtRuntime.h"
+#include "ui/qt/QtViewFactory.h"
 
 #include <QFile>
 #include <QImage>

@@ -7,7 +7,7 @@
 #include "screens/Story.h"
 #include "support/GameFixture.h"
 #include "ui/qt/FormWidget.h"
-#include "ui/qt/QtRuntime.h"
+#include "ui/qt/QtViewFactory.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 
 // The text cursor stops blinking after the idle time without keys or clicks, starts again on the next one, and the
 // desktop's own flash time comes back when the program ends.
-#include "ui/qt/QtRuntime.h"
+#include "ui/qt/CursorBlinkTimeout.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -7,7 +7,7 @@
 // when a message box opens never arrives.
 #include "support/GameFixture.h"
 #include "ui/qt/FormWidget.h"
-#include "ui/qt/QtRuntime.h"
+#include "ui/qt/QtMessageBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -7,7 +7,7 @@
 // firing meanwhile. When the system's timerfd fails, the timers go on with Qt's timer and one line says so.
 #include "support/GameFixture.h"
 #include "support/StderrCapture.h"
-#include "ui/qt/QtRuntime.h"
+#include "ui/qt/QtScheduler.h"
 
 #include <QEventLoop>
 #include <QTest>

@@ -2,24 +2,18 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The Qt side of the runtime.
-#include "QtRuntime.h"
+// The real timers and their wake-ups.
+#include "QtScheduler.h"
 
-#include "FormWidget.h"
-#include "Fonts.h"
-#include "WindowSystem.h"
 #include "ui/Timer.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -207,105 +201,6 @@ void QtScheduler::forget(Timer &timer)
         return;
     it->second->stop(); // the wake-up is freed right after, which stops it in any case
     m_wakeUps.erase(it);
-}
-
-CursorBlinkTimeout::CursorBlinkTimeout(int idleMs) : m_flashTime(QApplication::cursorFlashTime())
-{
-    m_idle.setSingleShot(true);
-    m_idle.setInterval(idleMs);
-    QObject::connect(&m_idle, &QTimer::timeout, this, [] { QApplication::setCursorFlashTime(0); });
-    m_idle.start();
-    QCoreApplication::instance()->installEventFilter(this);
-}
-
-CursorBlinkTimeout::~CursorBlinkTimeout()
-{
-    QApplication::setCursorFlashTime(m_flashTime);
-}
-
-bool CursorBlinkTimeout::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-        if (QApplication::cursorFlashTime() != m_flashTime)
-            QApplication::setCursorFlashTime(m_flashTime);
-        m_idle.start();
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void prepareQtEnvironment()
-{
-    // Without a session bus, Qt's D-Bus side would fork and run dbus-launch to start one, which may outlive the
-    // game; the game starts no process, so a missing bus stays missing.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zandrel-no-session-bus");
-    // A tick changes a few small rectangles. Through X shared memory, Qt waits for the server to finish reading
-    // the last update before it paints over the same pixels again: a round trip on almost every tick, which at a
-    // 1 ms speed lost ticks and cost more CPU than it saved. Through the socket the few bytes go at once.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
-}
-
-void configureApplication(const QIcon &icon)
-{
-    QApplication::setApplicationName(QStringLiteral("Zandrel"));
-    // The launcher's id (packaging/io.zandrel.Zandrel.desktop.in): the Wayland app id, and how a desktop matches
-    // the windows to their launcher.
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.zandrel.Zandrel"));
-    QApplication::setQuitOnLastWindowClosed(false); // the program object decides when the game ends
-    QApplication::setWindowIcon(icon);
-    // Every widget starts from the controls' face, so none lays text out in another font first.
-    QApplication::setFont(defaultControlFont());
-}
-
-int finishApplication(int status)
-{
-    if (currentWindowSystem() != WindowSystem::Wayland)
-        return status;
-    std::fflush(nullptr);
-    std::_Exit(status);
-}
-
-QtMessageBox::QtMessageBox(QIcon icon) : m_icon(std::move(icon)) {}
-
-QtMessageBox::~QtMessageBox() = default;
-
-void QtMessageBox::show(const QString &prompt)
-{
-    std::unique_ptr<QMessageBox> box;
-    if (m_closed.empty()) {
-        box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QStringLiteral("Zandrel"), prompt,
-                                            QMessageBox::NoButton);
-        // A plain OK button: the style's standard one would read its icon pictures from disk for every box. The
-        // box's font is the application's, the controls' face (configureApplication).
-        QPushButton *ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box->setDefaultButton(ok);
-        box->setEscapeButton(ok);
-        box->setWindowIcon(m_icon);
-        box->setWindowModality(Qt::ApplicationModal);
-    } else {
-        box = std::move(m_closed.back());
-        m_closed.pop_back();
-        box->setText(prompt);
-    }
-    box->exec();
-    m_closed.push_back(std::move(box));
-}
-
-void QtShell::quit()
-{
-    // Leaves every running event loop, a message box's included.
-    QCoreApplication::exit(0);
-}
-
-std::unique_ptr<FormView> QtViewFactory::createView(Form &form)
-{
-    return std::make_unique<QtFormView>(form, m_icon);
 }
 
 } // namespace ui
