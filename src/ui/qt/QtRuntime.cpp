@@ -276,9 +276,9 @@ int finishApplication(int status)
 
 namespace {
 
-// The visible window whose running code opened a box: the innermost running handler's window when it shows,
+// The window whose running code opened a box: the innermost running handler's window when it shows and is enabled,
 // otherwise that of the handler that called it (a window loaded by a click is still hidden while it loads). Null when
-// no game window's handler runs.
+// no such window's handler runs.
 QWidget *boxOwner()
 {
     const Program *program = nullptr;
@@ -293,7 +293,8 @@ QWidget *boxOwner()
     const auto &running = program->runningForms();
     for (auto it = running.rbegin(); it != running.rend(); ++it) {
         const auto *view = dynamic_cast<QtFormView *>((*it)->view());
-        if (view && view->widget() && view->widget()->isVisible())
+        // A disabled window would disable its box too, which then could not be answered.
+        if (view && view->widget() && view->widget()->isVisible() && view->widget()->isEnabled())
             return view->widget();
     }
     return nullptr;
@@ -348,6 +349,8 @@ QMessageBox *QtMessageBox::closedBoxFor(QWidget *owner)
     m_closed.erase(it);
     if (box->parentWidget() != owner)
         box->setParent(owner, box->windowFlags());
+    // Its last window may have been disabled since, which disabled the box with it.
+    box->setEnabled(true);
     return box;
 }
 
