@@ -7,11 +7,12 @@ needs python3-gi): reads one command a line on standard input and answers one li
 
     gnome:  a remote-desktop session of mutter (input) with a screencast of its monitor (screenshots), which lives as
             long as this process: "key CODE 0|1", "move X Y", "button CODE 0|1", "shot PATH" (raw RGB, 1280 x 1024)
-    kde:    "shot PATH" through KWin's ScreenShot2 (raw RGB), "windows" through a KWin script whose print goes to
-            KWin's standard error
+    kde:    input through KWin's fake input ("key", "move", "button" as above), "shot PATH" through KWin's ScreenShot2
+            (raw RGB), "windows" and "activate CAPTION" through KWin scripts whose print goes to KWin's standard error
 
 Each answer is "ok ..." or "error MESSAGE"."""
 
+import json
 import os
 import socket
 import struct
@@ -97,6 +98,14 @@ for (let i = 0; i < all.length; ++i) {
           + (workspace.activeClient === w ? 1 : 0) + " " + (w.transientFor ? w.transientFor.caption : "-") + "\\t"
           + w.caption);
 }
+print("zandrel-windows-done " + TAG);
+"""
+
+# Gives the keyboard to the window with this caption, as the desktop's task switcher does.
+KWIN_ACTIVATE = """
+const all = workspace.clientList();
+for (let i = 0; i < all.length; ++i)
+    if (all[i].caption === CAPTION) workspace.activeClient = all[i];
 print("zandrel-windows-done " + TAG);
 """
 
@@ -217,12 +226,16 @@ class Kde:
         with open(path, "wb") as f:
             f.write(rgb)
 
-    def windows(self):
+    def windows(self, caption=None):
+        """Runs the window list, or with a caption the activation, as a KWin script; gives back its tag."""
         self.count += 1
         tag = f"{os.getpid()}-{self.count}"
         script = os.path.join(self.folder, f"windows-{tag}.js")
         with open(script, "w") as f:
-            f.write(f'const TAG = "{tag}";\n' + KWIN_SCRIPT)
+            if caption is None:
+                f.write(f'const TAG = "{tag}";\n' + KWIN_SCRIPT)
+            else:
+                f.write(f'const TAG = "{tag}";\nconst CAPTION = {json.dumps(caption)};\n' + KWIN_ACTIVATE)
         number = call(self.bus, "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript",
                       GLib.Variant("(ss)", (script, "zandrel-" + tag)), "(i)")[0]
         if number < 0:
@@ -252,6 +265,8 @@ def serve(kind, address, folder):
             elif words[0] == "shot":
                 side.shot(words[1])
                 answer = ""
+            elif words[0] == "activate":
+                answer = side.windows(line.split(" ", 1)[1].rstrip("\n"))
             else:
                 answer = side.windows()
             print(f"ok {answer}", flush=True)

@@ -320,15 +320,20 @@ class KdeWayland(Desktop):
     def attach(self, game):
         pass
 
-    def windows(self, game):
-        tag = self.bus.ask("windows")
+    def script_done(self, tag):
+        """KWin's standard error once the script of this tag has printed its last line."""
         deadline = time.time() + 20
         while time.time() < deadline:
             with open(self.kwin_log, errors="replace") as f:
                 text = f.read()
             if f"zandrel-windows-done {tag}" in text:
-                break
+                return text
             time.sleep(0.05)
+        raise Failure(f"KDE Wayland: the KWin script {tag} did not finish")
+
+    def windows(self, game):
+        tag = self.bus.ask("windows")
+        text = self.script_done(tag)
         found = []
         for match in re.finditer(rf"zandrel-window {re.escape(tag)} (-?\d+) (-?\d+) (\d+) (\d+) ([01]) ([^\t]*)\t(.*)",
                                  text):
@@ -348,8 +353,8 @@ class KdeWayland(Desktop):
         self.bus.ask(f"button {BTN_LEFT} 0")
 
     def bring_forward(self, game, window):
-        """A click on the window's title bar, as a person brings a window forward."""
-        self.click(window.x + window.width // 2, window.y - FRAME_TOP // 2)
+        """What a person does through the desktop's task switcher."""
+        self.script_done(self.bus.ask(f"activate {window.title}"))
 
     def screen(self):
         path = os.path.join(self.runtime, "screen.rgb")
@@ -360,6 +365,8 @@ class KdeWayland(Desktop):
 
 class GnomeWayland(Desktop):
     name = "GNOME Wayland"
+    # mutter centres only what it knows as a dialog over its parent, and Qt 6.4 cannot say so.
+    places_boxes_over_owner = False
 
     def start(self):
         address = session_bus(self, "pipewire & wireplumber & exec mutter --headless --wayland --no-x11 "
@@ -414,6 +421,10 @@ class DesktopGame(GameProcess):
         self.proc = subprocess.Popen([self.program], cwd=self.workdir, env=env, stdout=subprocess.DEVNULL,
                                      stderr=self.stderr, **as_user(desktop.user))
         desktop.attach(self)
+
+    def close(self):
+        """As GameProcess.close, without the lines of the Wayland trace."""
+        return "\n".join(line for line in super().close().splitlines() if not TRACE.search(line))
 
     def windows(self):
         check(self.proc.poll() is None, f"the game ended (status {self.proc.returncode})")

@@ -53,7 +53,7 @@ def check_keys_reach_arena(game):
 def lose_a_life(game, desktop):
     """Waits for the first lost life's message: it belongs to the arena and is over it; Return answers it and the
     keyboard goes back to the arena."""
-    deadline = time.time() + 150
+    deadline = time.time() + 300
     while time.time() < deadline and not [w for w in game.windows() if w.title == BOX]:
         time.sleep(0.5)
     box = check_box_of(game, ARENA, over=desktop.places_boxes_over_owner)
@@ -103,8 +103,9 @@ def test(start, desktop):
     options = game.find("Options", active=True)
     check(game.gone(STORY), "the story window stays on screen after Play")
 
+    # A slow speed of 600 ms a tick: between two lost lives there is time for the steps in between.
     game.key(options, "ctrl+a")
-    game.type_text(options, "200")
+    game.type_text(options, "600")
     game.click(options, *TWO_PLAYER)
     game.click(options, *DO_BATTLE)
     arena = game.find(ARENA, active=True)

@@ -6,6 +6,7 @@
 #include "QtRuntime.h"
 
 #include "FormWidget.h"
+#include "NormalState.h"
 #include "Fonts.h"
 #include "WindowSystem.h"
 #include "ui/Program.h"
@@ -310,6 +311,7 @@ QMessageBox *newBox(const QString &prompt, const QIcon &icon, QWidget *owner)
     box->setEscapeButton(ok);
     box->setWindowIcon(icon);
     box->setWindowModality(Qt::ApplicationModal);
+    keepNormalState(*box);
     // A message box sizes itself to its text on every show; an empty cell across its grid keeps it at least as wide
     // as its title needs.
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
