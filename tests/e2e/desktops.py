@@ -320,20 +320,23 @@ class KdeWayland(Desktop):
     def attach(self, game):
         pass
 
-    def script_done(self, tag):
-        """KWin's standard error once the script of this tag has printed its last line."""
-        deadline = time.time() + 20
-        while time.time() < deadline:
-            with open(self.kwin_log, errors="replace") as f:
-                text = f.read()
-            if f"zandrel-windows-done {tag}" in text:
-                return text
-            time.sleep(0.05)
-        raise Failure(f"KDE Wayland: the KWin script {tag} did not finish")
+    def run_script(self, command):
+        """Runs a KWin script through the bus side ("windows" or "activate CAPTION") and gives back KWin's standard
+        error once the script has printed its last line. KWin now and then does not run a script it loaded: up to
+        three tries."""
+        for _ in range(3):
+            tag = self.bus.ask(command)
+            deadline = time.time() + 10
+            while time.time() < deadline:
+                with open(self.kwin_log, errors="replace") as f:
+                    text = f.read()
+                if f"zandrel-windows-done {tag}\n" in text:
+                    return text, tag
+                time.sleep(0.05)
+        raise Failure(f"KDE Wayland: KWin did not run the script for {command}:\n{text[-2000:]}")
 
     def windows(self, game):
-        tag = self.bus.ask("windows")
-        text = self.script_done(tag)
+        text, tag = self.run_script("windows")
         found = []
         for match in re.finditer(rf"zandrel-window {re.escape(tag)} (-?\d+) (-?\d+) (\d+) (\d+) ([01]) ([^\t]*)\t(.*)",
                                  text):
@@ -354,7 +357,7 @@ class KdeWayland(Desktop):
 
     def bring_forward(self, game, window):
         """What a person does through the desktop's task switcher."""
-        self.script_done(self.bus.ask(f"activate {window.title}"))
+        self.run_script(f"activate {window.title}")
 
     def screen(self):
         path = os.path.join(self.runtime, "screen.rgb")

@@ -15,13 +15,14 @@ import sys
 import time
 
 from desktops import DESKTOPS, DesktopGame
-from harness import DO_BATTLE, OPTIONS_EXIT, PLAY, TWO_PLAYER, Failure, check, run_session
+from harness import DO_BATTLE, at, OPTIONS_EXIT, PLAY, TWO_PLAYER, Failure, check, run_session
 from test_battle_flow import check_first_moves, paddle_top
 from test_victory import LABELS, YELLOW, label_pixels
 
 STORY = "The Story So Far..."
 ARENA = "Zandrel Torvak Vs Melzin"
 BOX = "Zandrel"
+SPEED = at(1440, 480, 1455, 285)
 
 
 def check_box_of(game, owner_title, over=True):
@@ -65,14 +66,14 @@ def lose_a_life(game, desktop):
 
 
 def play_to_victory(game, desktop, options):
-    """Speed 1 typed into the options, Do Battle by keys; every message answered until a victory window shows its
+    """Speed 1 typed into the options, Do Battle clicked; every message answered until a victory window shows its
     closing text."""
     desktop.bring_forward(game, options)
-    game.find("Options", active=True)
-    # From Do Battle (the last button pressed) past Instructions, Exit and the window's own stop to the speed box.
-    game.key(options, "Tab", "Tab", "Tab", "Tab", "ctrl+a")
+    options = game.find("Options", active=True)
+    game.click(options, *SPEED)
+    game.key(options, "ctrl+a")
     game.type_text(options, "1")
-    game.key(options, "Tab", "Tab", "space")
+    game.click(options, *DO_BATTLE)
     deadline = time.time() + 150
     answered = 0
     winner = None
