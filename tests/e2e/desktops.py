@@ -135,6 +135,8 @@ class Desktop:
     name = ""
     # Whether the desktop places a message box over the window it belongs to.
     places_boxes_over_owner = True
+    # Where a window's maximise button is, in its client area's terms, when the game cannot take it away.
+    maximise_button = None
 
     def __init__(self):
         self.user = USER if os.geteuid() == 0 else None
@@ -370,6 +372,11 @@ class GnomeWayland(Desktop):
     name = "GNOME Wayland"
     # mutter centres only what it knows as a dialog over its parent, and Qt 6.4 cannot say so.
     places_boxes_over_owner = False
+
+    @staticmethod
+    def maximise_button(window):
+        """Qt 6.4's decorations: 18 px buttons 5 px apart, maximise second from the right, in a 30 px title bar."""
+        return window.width + 2 * FRAME_SIDE - 2 * 18 - 3 * 5 + 9 - FRAME_SIDE, -FRAME_TOP // 2
 
     def start(self):
         address = session_bus(self, "pipewire & wireplumber & exec mutter --headless --wayland --no-x11 "

@@ -123,7 +123,15 @@ def test(start, desktop):
     play_to_victory(game, desktop, game.find("Options"))
     options = game.find("Options")
     desktop.bring_forward(game, options)
-    game.click(game.find("Options", active=True), *OPTIONS_EXIT)
+    options = game.find("Options", active=True)
+    if desktop.maximise_button:
+        # Qt's own decorations draw a maximise button on every window: pressing it leaves the window as it was.
+        game.click(options, *desktop.maximise_button(options))
+        time.sleep(2)
+        after = game.find("Options")
+        check((after.x, after.y, after.width, after.height) == (options.x, options.y, options.width, options.height),
+              f"the maximise button moved the options window from {options} to {after}")
+    game.click(options, *OPTIONS_EXIT)
     status = game.wait_exit(30)
     check(status == 0, f"Exit ended the game with status {status}")
 
