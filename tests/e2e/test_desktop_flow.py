@@ -16,7 +16,7 @@ import time
 
 from desktops import DESKTOPS, DesktopGame
 from harness import DO_BATTLE, at, OPTIONS_EXIT, PLAY, TWO_PLAYER, Failure, check, run_session
-from test_battle_flow import check_first_moves, paddle_top
+from test_battle_flow import RED, check_first_moves, paddle_top
 from test_victory import LABELS, YELLOW, label_pixels
 
 STORY = "The Story So Far..."
@@ -39,10 +39,21 @@ def check_box_of(game, owner_title, over=True):
     return box
 
 
+def drawn_arena(game):
+    """The arena with the keyboard, once its paddles show on the screen (a busy compositor may show a window's
+    frame before its content)."""
+    deadline = time.time() + 60
+    while True:
+        arena = game.find(ARENA, active=True)
+        shot = game.screenshot(arena)
+        if shot.find(RED, region=(0, 0, 70, shot.height)) or time.time() > deadline:
+            return arena
+        time.sleep(0.5)
+
+
 def check_keys_reach_arena(game):
     """The arena has the keyboard again: three Z releases move Torvak's paddle 40 px down."""
-    arena = game.find(ARENA, active=True)
-    time.sleep(0.5)
+    arena = drawn_arena(game)
     before = paddle_top(game.screenshot(arena))
     game.key(None, "z", "z", "z")
     time.sleep(0.5)
@@ -84,7 +95,8 @@ def play_to_victory(game, desktop, options):
             game.key(titles[BOX], "Return")
             answered += 1
         time.sleep(0.2)
-    check(winner is not None, f"no victory window within 150 s ({answered} messages answered)")
+    check(winner is not None, f"no victory window within 150 s ({answered} messages answered); windows: "
+                              f"{game.windows()}")
     window = game.find(winner)
     deadline = time.time() + 30
     yellow = 0
@@ -109,8 +121,7 @@ def test(start, desktop):
     game.type_text(options, "600")
     game.click(options, *TWO_PLAYER)
     game.click(options, *DO_BATTLE)
-    arena = game.find(ARENA, active=True)
-    check_first_moves(game, arena)
+    check_first_moves(game, drawn_arena(game))
     lose_a_life(game, desktop)
 
     # Do Battle clicked again while the arena is open: the arena takes the keyboard again.
