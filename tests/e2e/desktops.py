@@ -67,9 +67,20 @@ def trace_toplevels(text):
     return toplevels, focus
 
 
+def frame_score(is_grey, x0, y, fw, fh):
+    """How much of a frame with its corner at (x0, y) is that grey: its outer edge (without the round corners) and
+    its title bar's last row."""
+    edge = [(x0 + i, y) for i in range(4, fw - 4, 2)] + [(x0 + i, y + fh - 1) for i in range(0, fw, 2)] \
+        + [(x0, y + j) for j in range(4, fh, 2)] + [(x0 + fw - 1, y + j) for j in range(4, fh, 2)] \
+        + [(x0 + i, y + FRAME_TOP - 1) for i in range(0, fw, 2)]
+    return sum(is_grey(px, py) for px, py in edge) / len(edge)
+
+
 def frame_at(screen, width, height):
     """The client area (x, y) of a window of this client size in Qt's own decorations, found by the grey of its
-    frame: the place where most of the frame's outer edge is that grey (another window may cover part of it)."""
+    frame: the place where most of the frame's outer edge and of its title bar's last row is that grey (another
+    window may cover part of it; the title bar's last row tells the frame from a place lower down in its own grey,
+    next to another window's)."""
     fw, fh = width + 2 * FRAME_SIDE, height + FRAME_TOP + FRAME_SIDE
     grey = bytes(FRAME_GREY)
 
@@ -82,15 +93,14 @@ def frame_at(screen, width, height):
         row = screen.raw[y * WIDTH * 3:(y + 1) * WIDTH * 3]
         x = row.find(grey * 8)
         while x != -1:
-            if x % 3 == 0:
-                x0 = x // 3
-                if not is_grey(x0 - 1, y):
-                    edge = [(x0 + i, y) for i in range(0, fw, 4)] + [(x0 + i, y + fh - 1) for i in range(0, fw, 4)] \
-                        + [(x0, y + j) for j in range(0, fh, 4)] + [(x0 + fw - 1, y + j) for j in range(0, fh, 4)]
-                    score = sum(is_grey(px, py) for px, py in edge) / len(edge)
+            x0 = x // 3
+            if x % 3 == 0 and not is_grey(x0 - 1, y):
+                # The title bar's top corners are round: its top row may be up to 3 rows above this one.
+                for top in range(max(0, y - 3), y + 1):
+                    score = frame_score(is_grey, x0, top, fw, fh)
                     if score > best_score:
-                        best, best_score = (x0 + FRAME_SIDE, y + FRAME_TOP), score
-            x = row.find(grey * 8, x + 3 * 8)
+                        best, best_score = (x0 + FRAME_SIDE, top + FRAME_TOP), score
+            x = row.find(grey * 8, x + 3)
     return best
 
 
