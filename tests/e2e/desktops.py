@@ -36,6 +36,7 @@ BTN_LEFT = 272
 # Qt's own decorations on mutter: a frame of this grey, 3 px at the sides and bottom, a title bar of 30 px above.
 FRAME_GREY = (239, 239, 239)
 FRAME_SIDE, FRAME_TOP = 3, 30
+TRACE_LINE = re.compile(r"\[\s*\d+\.\d+\] ")
 TRACE = re.compile(r"(?P<out>-> )?(?P<obj>\w+)@(?P<id>\d+)\.(?P<msg>\w+)\((?P<args>.*)\)$")
 
 
@@ -444,7 +445,7 @@ class DesktopGame(GameProcess):
 
     def close(self):
         """As GameProcess.close, without the lines of the Wayland trace."""
-        return "\n".join(line for line in super().close().splitlines() if not TRACE.search(line))
+        return "\n".join(line for line in super().close().splitlines() if not TRACE_LINE.match(line))
 
     def windows(self):
         check(self.proc.poll() is None, f"the game ended (status {self.proc.returncode})")
