@@ -3,10 +3,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """The whole game on one of the desktops players use (GNOME or KDE, on Wayland or on X11, named after the program):
-Play clicked and the warning over the story window, which owns it; the options, a slow speed, two players and Do
-Battle clicked; the arena has the keyboard and the paddle moves; a lost life's message belongs to the arena and
-opens over it, and once answered the keys reach the arena again; Do Battle clicked once more while the arena is open
-gives the arena the keyboard again; a fast battle to its victory and the closing text; Exit, with status 0.
+Play clicked and the warning, owned by the story window; the options, a slow speed, two players and Do Battle
+clicked; the arena has the keyboard and the paddle moves; a lost life's message belongs to the arena, and once
+answered the keys reach the arena again (each box opens over its window wherever the desktop places a box by its
+owner, which mutter on Wayland does not); Do Battle clicked once more while the arena is open
+gives the arena the keyboard again; a fast battle to its victory and the closing text; where Qt draws the
+decorations (GNOME Wayland), the maximise button leaves the window in place; Exit, with status 0.
 
 No key is sent to a chosen window: keys go where the desktop put the keyboard, so each step shows where the game's
 windows took it. Places come from the desktop's window list or, on GNOME Wayland, from the screen's pixels."""
@@ -15,7 +17,7 @@ import sys
 import time
 
 from desktops import DESKTOPS, DesktopGame
-from harness import DO_BATTLE, at, OPTIONS_EXIT, PLAY, TWO_PLAYER, Failure, check, run_session
+from harness import DO_BATTLE, OPTIONS_EXIT, PLAY, TWO_PLAYER, Failure, at, check, run_session
 from test_battle_flow import RED, check_first_moves, paddle_top
 from test_victory import LABELS, YELLOW, label_pixels
 
@@ -70,9 +72,7 @@ def lose_a_life(game, desktop):
         time.sleep(0.5)
     box = check_box_of(game, ARENA, over=desktop.places_boxes_over_owner)
     game.key(box, "Return")
-    if not game.gone(BOX):
-        open("/tmp/stuck.ppm", "wb").write(b"P6 1280 1024 255\n" + desktop.screen().raw)
-        raise Failure(f"the lost life's message stays open after Return: {game.windows()}")
+    check(game.gone(BOX), f"the lost life's message stays open after Return: {game.windows()}")
     check_keys_reach_arena(game)
 
 
