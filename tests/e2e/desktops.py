@@ -139,6 +139,27 @@ class Window:
         return f"'{self.title}' {self.width}x{self.height}+{self.x}+{self.y}{' active' if self.active else ''}"
 
 
+def end_group(proc):
+    """Ends a process and the rest of its process group: TERM, then KILL for whatever is left after 10 s (mutter
+    may outlive the session bus that started it)."""
+    def group_left():
+        try:
+            os.killpg(proc.pid, 0)
+            return True
+        except ProcessLookupError:
+            return False
+
+    if group_left():
+        os.killpg(proc.pid, signal.SIGTERM)
+    deadline = time.time() + 10
+    while group_left() and time.time() < deadline:
+        proc.poll()
+        time.sleep(0.1)
+    if group_left():
+        os.killpg(proc.pid, signal.SIGKILL)
+    proc.wait()
+
+
 class Desktop:
     """What every desktop has: the user it runs as, its runtime folder, its processes (each the leader of a process
     group of its own, ended as a group), and the game it started."""
@@ -194,16 +215,7 @@ class Desktop:
 
     def close(self):
         for proc in reversed(self.procs):
-            if proc.poll() is None:
-                try:
-                    os.killpg(proc.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-                try:
-                    proc.wait(10)
-                except subprocess.TimeoutExpired:
-                    os.killpg(proc.pid, signal.SIGKILL)
-                    proc.wait()
+            end_group(proc)
         self.log.close()
         shutil.rmtree(self.runtime, ignore_errors=True)
 
