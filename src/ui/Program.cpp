@@ -47,7 +47,9 @@ void Program::dispatch(Form &form, const std::function<void()> &handler)
     if (m_ended || !form.m_loaded)
         return;
     ++form.m_busy;
+    m_running.push_back(&form);
     handler();
+    m_running.pop_back();
     if (--form.m_busy == 0 && !form.m_loaded)
         release(form);
 }

@@ -56,6 +56,10 @@ public:
 
     std::vector<Form *> loadedForms() const;
 
+    // The windows whose handlers run now, the one that called the others first and the innermost last: a message
+    // box opened by running code belongs to one of them.
+    const std::vector<Form *> &runningForms() const { return m_running; }
+
     // The variables of a code module: one object of each type for the whole run, created on first use and
     // belonging to no window, so no unload resets them.
     template <typename M>
@@ -92,6 +96,7 @@ private:
     bool m_ended = false;
     std::unordered_map<std::type_index, std::unique_ptr<Form>> m_loaded;
     std::vector<std::unique_ptr<Form>> m_unloading; // unloaded while one of their handlers still runs
+    std::vector<Form *> m_running;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_modules;
 };
 

@@ -8,6 +8,7 @@
 #include "ControlKinds.h"
 #include "Fonts.h"
 #include "GameKeys.h"
+#include "NormalState.h"
 #include "PixelGeometry.h"
 #include "WindowPlacement.h"
 #include "ui/Program.h"
@@ -56,6 +57,7 @@ FormWidget::FormWidget(Form &form, const QIcon &icon, WindowSystem windowSystem,
     setPalette(pal);
     setFont(defaultControlFont()); // the hosted widgets take it too
     setFocusPolicy(Qt::StrongFocus);
+    keepNormalState(*this);
     m_keyTimer.setSingleShot(true);
     m_keyTimer.setInterval(repeatGraceMs);
     connect(&m_keyTimer, &QTimer::timeout, this, [this] {
@@ -130,6 +132,11 @@ void FormWidget::applyVisible(bool visible)
         if (QBackingStore *store = backingStore())
             store->resize(QSize(1, 1));
         return;
+    }
+    if (isVisible() && m_windowSystem == WindowSystem::Wayland && !isActiveWindow()) {
+        // Shown again while another window has the keyboard (Do Battle with the arena open): mapped anew, as a
+        // compositor gives the keyboard to a window that maps where it may refuse a request to activate one.
+        QWidget::hide();
     }
     if (!m_placed) {
         m_placed = true;

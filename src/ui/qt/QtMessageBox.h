@@ -2,19 +2,24 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The real message box.
+// The real message box, over the window whose code opened it.
 #pragma once
 
 #include "ui/Services.h"
 
 #include <QIcon>
 #include <QMessageBox>
-#include <memory>
+#include <QPointer>
 #include <vector>
 
 namespace ui {
 
-// Boxes are kept once closed and used again: building a message box costs more than showing one, and at a fast
+// The narrowest a message box may be for a desktop to draw its whole title: the title in a bold title font, with
+// room for the desktop's icon and buttons beside it (eight lines' height).
+int boxWidthForTitle(const QString &title);
+
+// A box belongs to the shown window whose running handler opened it (the innermost one), and stays application
+// modal. Boxes are kept once closed and used again: building a message box costs more than showing one, and at a fast
 // game speed a lost life comes every few tenths of a second. A box opened while another is open gets its own.
 class QtMessageBox : public MessageBoxService
 {
@@ -24,8 +29,12 @@ public:
     void show(const QString &prompt) override;
 
 private:
+    // A closed box made the owner's, or null when none is left.
+    QMessageBox *closedBoxFor(QWidget *owner);
+
     QIcon m_icon;
-    std::vector<std::unique_ptr<QMessageBox>> m_closed;
+    // Owned here while without a window, otherwise by their window, which may take them with it.
+    std::vector<QPointer<QMessageBox>> m_closed;
 };
 
 } // namespace ui
