@@ -14,7 +14,6 @@ Each answer is "ok ..." or "error MESSAGE"."""
 
 import json
 import os
-import socket
 import struct
 import subprocess
 import sys
@@ -22,6 +21,8 @@ import threading
 import time
 
 import gi
+
+from wayland_wire import WaylandClient
 
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
@@ -110,61 +111,15 @@ print("zandrel-windows-done " + TAG);
 """
 
 
-class FakeInput:
+class FakeInput(WaylandClient):
     """KWin's org_kde_kwin_fake_input, spoken to over the compositor's socket (KWin offers it only when started
     with KWIN_WAYLAND_NO_PERMISSION_CHECKS, and only to a client of its own user)."""
 
     def __init__(self, path):
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.connect(path)
-        self.next_id = 2
-        self.buffer = b""
-        self.globals = {}
-        registry = self.new_id()
-        self.send(1, 1, struct.pack("<I", registry))
-        self.roundtrip()
-        if "org_kde_kwin_fake_input" not in self.globals:
-            raise RuntimeError("KWin offers no org_kde_kwin_fake_input")
-        name = b"org_kde_kwin_fake_input\0"
-        padded = name + b"\0" * (-len(name) % 4)
-        self.fake = self.new_id()
-        self.send(registry, 0, struct.pack("<II", self.globals["org_kde_kwin_fake_input"], len(name)) + padded
-                  + struct.pack("<II", 4, self.fake))
+        super().__init__(path, "KWin closed the fake input's connection")
+        self.fake = self.bind("org_kde_kwin_fake_input", 4)
         self.send(self.fake, 0, self.string("zandrel tests") + self.string("plays the game"))
         self.roundtrip()
-
-    @staticmethod
-    def string(text):
-        data = text.encode() + b"\0"
-        return struct.pack("<I", len(data)) + data + b"\0" * (-len(data) % 4)
-
-    def new_id(self):
-        self.next_id += 1
-        return self.next_id - 1
-
-    def send(self, obj, opcode, body=b""):
-        self.sock.sendall(struct.pack("<II", obj, (8 + len(body)) << 16 | opcode) + body)
-
-    def roundtrip(self):
-        callback = self.new_id()
-        self.send(1, 0, struct.pack("<I", callback))
-        while True:
-            while len(self.buffer) < 8 or len(self.buffer) < (struct.unpack_from("<I", self.buffer, 4)[0] >> 16):
-                data = self.sock.recv(65536)
-                if not data:
-                    raise RuntimeError("KWin closed the fake input's connection")
-                self.buffer += data
-            obj, word = struct.unpack_from("<II", self.buffer)
-            size, opcode = word >> 16, word & 0xFFFF
-            body, self.buffer = self.buffer[8:size], self.buffer[size:]
-            if obj == 1 and opcode == 0:
-                length = struct.unpack_from("<I", body, 8)[0]
-                raise RuntimeError(f"Wayland error: {body[12:12 + length - 1].decode()}")
-            if obj == 2 and opcode == 0:
-                length = struct.unpack_from("<I", body, 4)[0]
-                self.globals[body[8:8 + length - 1].decode()] = struct.unpack_from("<I", body)[0]
-            if obj == callback and opcode == 0:
-                return
 
     def key(self, code, pressed):
         self.send(self.fake, 10, struct.pack("<II", code, 1 if pressed else 0))
@@ -177,9 +132,6 @@ class FakeInput:
     def button(self, code, pressed):
         self.send(self.fake, 2, struct.pack("<II", code, 1 if pressed else 0))
         self.roundtrip()
-
-    def close(self):
-        self.sock.close()
 
 
 class Kde:

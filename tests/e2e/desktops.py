@@ -322,7 +322,21 @@ class X11Desktop(Desktop):
         return Picture(WIDTH, HEIGHT, raw)
 
 
-class KdeWayland(Desktop):
+class WaylandDesktop(Desktop):
+    """A Wayland desktop whose input goes through its session bus side (BusSide)."""
+
+    def key(self, name, pressed):
+        self.bus.ask(f"key {KEY_CODES[name]} {int(pressed)}")
+
+    def click(self, x, y):
+        self.bus.ask(f"move {x} {y}")
+        time.sleep(0.1)
+        self.bus.ask(f"button {BTN_LEFT} 1")
+        time.sleep(0.05)
+        self.bus.ask(f"button {BTN_LEFT} 0")
+
+
+class KdeWayland(WaylandDesktop):
     name = "KDE Wayland"
 
     def start(self):
@@ -370,16 +384,6 @@ class KdeWayland(Desktop):
             found.append(Window(match.group(7), x, y, w, h, active == 1, None if parent == "-" else parent))
         return found
 
-    def key(self, name, pressed):
-        self.bus.ask(f"key {KEY_CODES[name]} {int(pressed)}")
-
-    def click(self, x, y):
-        self.bus.ask(f"move {x} {y}")
-        time.sleep(0.1)
-        self.bus.ask(f"button {BTN_LEFT} 1")
-        time.sleep(0.05)
-        self.bus.ask(f"button {BTN_LEFT} 0")
-
     def bring_forward(self, game, window):
         """What a person does through the desktop's task switcher."""
         self.run_script(f"activate {window.title}")
@@ -391,7 +395,7 @@ class KdeWayland(Desktop):
 
 
 
-class GnomeWayland(Desktop):
+class GnomeWayland(WaylandDesktop):
     name = "GNOME Wayland"
     # mutter centres only what it knows as a dialog over its parent, and Qt 6.4 cannot say so.
     places_boxes_over_owner = False
@@ -416,16 +420,6 @@ class GnomeWayland(Desktop):
 
     def windows(self, game):
         return trace_windows(game)
-
-    def key(self, name, pressed):
-        self.bus.ask(f"key {KEY_CODES[name]} {int(pressed)}")
-
-    def click(self, x, y):
-        self.bus.ask(f"move {x} {y}")
-        time.sleep(0.1)
-        self.bus.ask(f"button {BTN_LEFT} 1")
-        time.sleep(0.05)
-        self.bus.ask(f"button {BTN_LEFT} 0")
 
     def bring_forward(self, game, window):
         """A click on the window's title bar, as a person brings a window forward."""

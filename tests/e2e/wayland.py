@@ -9,7 +9,6 @@ sway runs as an unprivileged user (it refuses root); the game runs as that user 
 for all the tests (`python3 tests/e2e/wayland.py serve`) and names its socket in ZANDREL_E2E_WAYLAND and its user in
 ZANDREL_E2E_WAYLAND_USER; a test run alone starts a sway of its own."""
 
-import array
 import errno
 import glob
 import json
@@ -17,7 +16,6 @@ import os
 import pwd
 import shutil
 import signal
-import socket
 import struct
 import subprocess
 import sys
@@ -25,6 +23,7 @@ import tempfile
 import time
 
 from harness import Failure, GameProcess, Picture, check, copy_pictures, run_session
+from wayland_wire import WaylandClient
 
 USER = "zandrel-e2e"
 
@@ -177,22 +176,17 @@ US_KEYMAP = """xkb_keymap {
 """
 
 
-class Keyboard:
+class Keyboard(WaylandClient):
     """One virtual keyboard (zwp_virtual_keyboard_v1) spoken to over the compositor's socket: it stays for as long
     as the test runs, so the seat always has a keyboard, and it can hold a key as long as we like. (wtype adds a
     keyboard for each run and takes it away when done.)"""
 
+    error = Failure
+
     def __init__(self, compositor, layout="us"):
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.connect(compositor.socket)
-        self.next_id = 2
-        self.buffer = b""
-        self.globals = {}
-        registry = self.new_id()
-        self.send(1, 1, struct.pack("<I", registry))  # wl_display.get_registry
-        self.roundtrip()
-        seat = self.bind(registry, "wl_seat", 1)
-        manager = self.bind(registry, "zwp_virtual_keyboard_manager_v1", 1)
+        super().__init__(compositor.socket, "the compositor closed the keyboard's connection")
+        seat = self.bind("wl_seat", 1)
+        manager = self.bind("zwp_virtual_keyboard_manager_v1", 1)
         self.keyboard = self.new_id()
         self.send(manager, 0, struct.pack("<II", seat, self.keyboard))
         text = (US_KEYMAP % layout).encode() + b"\0"
@@ -202,48 +196,6 @@ class Keyboard:
         os.close(fd)
         self.modifiers = 0
         self.roundtrip()
-
-    def new_id(self):
-        self.next_id += 1
-        return self.next_id - 1
-
-    def send(self, obj, opcode, body=b"", fd=None):
-        message = struct.pack("<II", obj, (8 + len(body)) << 16 | opcode) + body
-        if fd is None:
-            self.sock.sendall(message)
-        else:
-            self.sock.sendmsg([message], [(socket.SOL_SOCKET, socket.SCM_RIGHTS, array.array("i", [fd]))])
-
-    def bind(self, registry, interface, version):
-        check(interface in self.globals, f"the compositor offers no {interface}")
-        name = interface.encode() + b"\0"
-        padded = name + b"\0" * (-len(name) % 4)
-        new = self.new_id()
-        self.send(registry, 0, struct.pack("<I", self.globals[interface]) + struct.pack("<I", len(name)) + padded
-                  + struct.pack("<II", version, new))
-        return new
-
-    def roundtrip(self):
-        """Waits until the compositor has handled every request sent so far (wl_display.sync)."""
-        callback = self.new_id()
-        self.send(1, 0, struct.pack("<I", callback))
-        while True:
-            while len(self.buffer) < 8 or len(self.buffer) < (struct.unpack_from("<I", self.buffer, 4)[0] >> 16):
-                data = self.sock.recv(65536)
-                check(data, "the compositor closed the keyboard's connection")
-                self.buffer += data
-            obj, word = struct.unpack_from("<II", self.buffer)
-            size, opcode = word >> 16, word & 0xFFFF
-            body, self.buffer = self.buffer[8:size], self.buffer[size:]
-            if obj == 1 and opcode == 0:
-                length = struct.unpack_from("<I", body, 8)[0]
-                raise Failure(f"Wayland error: {body[12:12 + length - 1].decode()}")
-            if obj == 2 and opcode == 0:  # wl_registry.global
-                length = struct.unpack_from("<I", body, 4)[0]
-                interface = body[8:8 + length - 1].decode()
-                self.globals[interface] = struct.unpack_from("<I", body)[0]
-            if obj == callback and opcode == 0:
-                return
 
     def send_key(self, name, pressed):
         if name in MODIFIER_BITS:
@@ -272,9 +224,6 @@ class Keyboard:
         for c in text:
             self.press(c)
             time.sleep(0.06)
-
-    def close(self):
-        self.sock.close()
 
 
 def content_box(view):
