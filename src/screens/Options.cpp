@@ -7,6 +7,7 @@
 
 #include "arena/Arena.h"
 #include "assets/BuiltIn.h"
+#include "assets/Pictures.h"
 #include "ui/Conversions.h"
 #include "ui/Program.h"
 
@@ -36,6 +37,14 @@ ui::Label::Look yellowOnBlack(ui::Align align, ui::FontSpec font = {})
     look.align = align;
     look.font = std::move(font);
     return look;
+}
+
+// Decodes the arena's pictures that no earlier window shows (the others are decoded by then), so that a click on
+// Do Battle shows the arena without reading a picture first. Decoded pictures are kept for the whole run.
+void decodeArenaPictures()
+{
+    for (const PictureId id : {PictureId::Earth, PictureId::Torvak, PictureId::Melzin})
+        assets::picture(id);
 }
 
 } // namespace
@@ -97,6 +106,8 @@ void Form2::Form_Load()
     m.gameSpeed = std::get<double>(m.gameSpeed) * speedFactor;
     // Writing the text the box already holds runs no Change, and the number stays in gameSpeed.
     txtProcessorSpeed.setText(textForm(m.gameSpeed, separator));
+    // After the measurement, which it must not lengthen, and before the window is first shown.
+    decodeArenaPictures();
 }
 
 void Form2::Form_Unload(int &Cancel)
