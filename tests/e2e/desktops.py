@@ -24,7 +24,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import Failure, GameProcess, Picture, check, copy_pictures, start_xvfb
+from harness import Failure, GameProcess, Picture, check, copy_pictures
 from wayland import KEY_CODES, USER, as_user, give_to
 
 WIDTH, HEIGHT = 1280, 1024

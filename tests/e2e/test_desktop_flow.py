@@ -19,7 +19,7 @@ import time
 from desktops import DESKTOPS, DesktopGame
 from harness import DO_BATTLE, OPTIONS_EXIT, PLAY, TWO_PLAYER, Failure, at, check, run_session
 from test_battle_flow import RED, check_first_moves, paddle_top
-from test_victory import LABELS, YELLOW, label_pixels
+from test_victory import LABELS, wait_for_victory_text
 
 STORY = "The Story So Far..."
 ARENA = "Zandrel Torvak Vs Melzin"
@@ -98,12 +98,7 @@ def play_to_victory(game, desktop, options):
     check(winner is not None, f"no victory window within 150 s ({answered} messages answered); windows: "
                               f"{game.windows()}")
     window = game.find(winner)
-    deadline = time.time() + 30
-    yellow = 0
-    while yellow < 400 and time.time() < deadline:
-        pixels = label_pixels(game.screenshot(window), LABELS[winner])
-        yellow = sum(1 for i in range(0, len(pixels), 3) if tuple(pixels[i:i + 3]) == YELLOW)
-    check(yellow >= 400, f"{winner}: the victory text never showed")
+    wait_for_victory_text(lambda: game.screenshot(window), winner, 30)
     print(f"{winner} after {answered} messages; its text shows")
 
 

@@ -24,6 +24,20 @@ def label_pixels(shot, box):
     return b"".join(shot.raw[(y * shot.width + x0) * 3:(y * shot.width + x1) * 3] for y in range(y0, y1))
 
 
+def shows_text(pixels):
+    """Whether a label's pixels show its text: the rising shot crosses the label's place too, but only the text gives
+    hundreds of yellow pixels."""
+    return sum(1 for i in range(0, len(pixels), 3) if (pixels[i], pixels[i + 1], pixels[i + 2]) == YELLOW) >= 400
+
+
+def wait_for_victory_text(screenshot, winner, seconds, pause=0.0):
+    """Takes screenshots of the winner's window until its closing label shows text, for at most `seconds`."""
+    deadline = time.time() + seconds
+    while not shows_text(label_pixels(screenshot(), LABELS[winner])):
+        check(time.time() < deadline, f"{winner}: the victory text never showed")
+        time.sleep(pause)
+
+
 def test(start):
     game = start()
     game.do_battle(game.open_options(), "1", two_players=True)
@@ -43,9 +57,7 @@ def test(start):
         shot = game.screenshot(window)
         pixels = label_pixels(shot, LABELS[winner])
         now = time.time() - opened
-        # The rising shot crosses the label's place too, but only the text gives hundreds of yellow pixels.
-        yellow = sum(1 for i in range(0, len(pixels), 3) if (pixels[i], pixels[i + 1], pixels[i + 2]) == YELLOW)
-        if yellow >= 400:
+        if shows_text(pixels):
             if first_shown is None:
                 first_shown = now
             elif pixels != previous:

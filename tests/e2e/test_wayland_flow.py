@@ -12,7 +12,7 @@ import time
 
 from harness import check
 from test_battle_flow import check_first_moves
-from test_victory import LABELS, YELLOW, label_pixels
+from test_victory import LABELS, wait_for_victory_text
 from wayland import content_box, run
 
 STORY = "The Story So Far..."
@@ -73,13 +73,7 @@ def play_to_victory(game, options):
     check(winner is not None, f"no victory window within 90 s ({answered} messages answered)")
     check(answered >= 3, f"the battle ended after only {answered} messages")
     window = game.find_window(winner)
-    deadline = time.time() + 22
-    yellow = 0
-    while yellow < 400 and time.time() < deadline:
-        pixels = label_pixels(game.screenshot(window), LABELS[winner])
-        yellow = sum(1 for i in range(0, len(pixels), 3) if tuple(pixels[i:i + 3]) == YELLOW)
-        time.sleep(0.5)
-    check(yellow >= 400, f"{winner}: the victory text never showed")
+    wait_for_victory_text(lambda: game.screenshot(window), winner, 22, 0.5)
     print(f"{winner} after {answered} messages; its text shows")
 
 
