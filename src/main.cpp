@@ -49,6 +49,7 @@ int main(int argc, char *argv[])
         ui::QtViewFactory views(icon);
         ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, countingLoop, shell, &views,
                              QLocale::system().decimalPoint()});
+        messageBox.setProgram(program);
 
         // The game opens on the story window alone.
         program.form<screens::Form4>().Show();

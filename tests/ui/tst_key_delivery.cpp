@@ -107,6 +107,7 @@ private slots:
                 box->close();
         });
         ui::QtMessageBox box;
+        box.setProgram(game.program);
         box.show(QStringLiteral("Torvak looses a life"));
         QCOMPARE(keysWhileOpen, std::vector<int>{});
         QTest::qWait(afterHoldMs);
