@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-PROGRAM, DESKTOP_FILE = sys.argv[1], sys.argv[2]
+PROGRAM, DESKTOP_FILE = os.path.abspath(sys.argv[1]), sys.argv[2]
 ACTION_NAME = "Play Against the Computer"
 COMPUTER_HELP = "Melzin is played by the computer"
 
