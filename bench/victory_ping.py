@@ -1,0 +1,95 @@
+# SPDX-FileCopyrightText: 2026 Zandrel developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The victory ping check: the real game on its own Xvfb, one family of hostile picture files under all nine names,
+a battle at a speed of 1 ms played to its victory, and during the victory a _NET_WM_PING every 5 ms to the victory
+window, each answer's delay measured by bench_ping. Both victory windows are played (a new game until each has
+won, at most four battles a family). Prints a table row a victory; the bar is no answer later than 20 ms.
+Run as: victory_ping.py PROGRAM_FOLDER [FAMILY...]   (the folder holding zandrel, bench_ping and bench_hostile_gif;
+no family: all of them, and the game's own files first)"""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from harness import Display, Failure, Game, VICTORY_TITLES, check  # noqa: E402
+
+NINE = ("msrs.gif", "msrm.gif", "boom.gif", "TorvakS.gif", "torvak.gif", "tsrs.gif", "tsrm.gif", "MelzinS.gif",
+        "melzin.gif")
+OWN_FILES = "the game's own files"
+# Each window from its opening to a little past its closing text (18.75 s and 14.29 s).
+PING_SECONDS = {"Torvak Wins!": 20.0, "Melzin wins!": 15.5}
+BAR_MS = 20.0
+
+
+def one_victory(display, folder, family, seen):
+    """One game to its victory with the family's file under the nine names: (winner, bench_ping's figures, the lines
+    the game wrote on standard error), or None when the winner is one already measured."""
+    game = Game(display, os.path.join(folder, "zandrel"))
+    try:
+        if family != OWN_FILES:
+            for name in NINE:
+                subprocess.run([os.path.join(folder, "bench_hostile_gif"), family, os.path.join(game.workdir, name)],
+                               check=True)
+        game.do_battle(game.open_options(), "1", two_players=True)
+        game.find_window("Zandrel Torvak Vs Melzin")
+        winner, _ = game.answer_until_won(120)
+        check(winner is not None, "no victory window within 120 s")
+        if winner in seen:
+            return None
+        window = game.find_window(winner)
+        probe = subprocess.run([os.path.join(folder, "bench_ping"), window, str(PING_SECONDS[winner]), "5"],
+                               env=display.env, capture_output=True, text=True, check=True)
+        figures = {}
+        late = []
+        for line in probe.stdout.splitlines():
+            if line.startswith("late="):
+                late.append(line[5:])
+            else:
+                figures.update(part.split("=", 1) for part in line.split())
+        figures["late"] = late
+        check(game.proc.poll() is None, f"the game ended during the victory (status {game.proc.returncode})")
+        return winner, figures, game.close()
+    finally:
+        game.close()
+
+
+def main():
+    folder = os.path.abspath(sys.argv[1])
+    families = sys.argv[2:] or [OWN_FILES] + subprocess.run(
+        [os.path.join(folder, "bench_hostile_gif")], capture_output=True, text=True, check=True).stdout.split()
+    display = Display()
+    failed = 0
+    print("| Family under all nine names | Victory | Pings | Answered | Max ms | p99 ms | Over 20 ms | Lines said |")
+    print("|---|---|---|---|---|---|---|---|")
+    try:
+        for family in families:
+            seen = set()
+            for _ in range(4):
+                result = one_victory(display, folder, family, seen)
+                if result is None:
+                    continue
+                winner, f, stderr = result
+                seen.add(winner)
+                said = sum(1 for line in stderr.splitlines() if line.startswith("zandrel: cannot load picture"))
+                over = int(f["over_20ms"])
+                failed += over > 0 or int(f["answered"]) != int(f["pings"])
+                print(f"| {family} | {winner} | {f['pings']} | {f['answered']} | {f['max_ms']} | {f['p99_ms']} "
+                      f"| {over} | {said} |", flush=True)
+                for late in f["late"]:
+                    print(f"|   late answer | at {late.split(':')[0]} s | | | {late.split(':')[1]} | | | |")
+                if seen == set(VICTORY_TITLES):
+                    break
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        return 1
+    finally:
+        display.close()
+    print(f"{failed} victories with an answer later than {BAR_MS:g} ms or none at all")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
