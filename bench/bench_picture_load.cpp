@@ -51,6 +51,16 @@ qint64 statusKiB(const char *field)
     return -1;
 }
 
+// Nanoseconds this thread has waited on a run queue for a processor while it could run: what of a load's wall time
+// went to other programs on a busy machine.
+qint64 waitedForProcessorNs()
+{
+    QFile schedstat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!schedstat.open(QIODevice::ReadOnly))
+        return 0;
+    return schedstat.readAll().split(' ').value(1).toLongLong();
+}
+
 // Lowers the peak resident size to the present one, so that each file's peak is its own.
 void resetPeak()
 {
@@ -109,7 +119,8 @@ std::function<void(const QString &)> bytes(std::function<QByteArray()> content)
 }
 
 // Loads the file five times, each after a pause of 20 ms, as the game loads a picture in a timer's event after its
-// thread waited for it; prints its size, the outcome and the worst costs.
+// thread waited for it; prints its size, the outcome and the worst costs, with the time the slowest load waited
+// for a processor while other programs ran.
 void measure(const Kind &kind, const QTemporaryDir &folder)
 {
     const QString path = folder.filePath(QStringLiteral("boom.gif"));
@@ -118,21 +129,26 @@ void measure(const Kind &kind, const QTemporaryDir &folder)
     ui::FilePictureLoader loader(QStringList{folder.path()});
     resetPeak();
     const qint64 before = statusKiB("VmHWM:");
-    double wallMs = 0, cpuMs = 0;
+    double wallMs = 0, cpuMs = 0, waitedMs = 0;
     QString outcome;
     for (int i = 0; i < 5; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = threadCpuMs();
+        const qint64 waitedStart = waitedForProcessorNs();
         const ui::Picture picture = loader.load(QStringLiteral("boom.gif"));
         cpuMs = std::max(cpuMs, threadCpuMs() - cpuStart);
-        wallMs = std::max(wallMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (wall > wallMs) {
+            wallMs = wall;
+            waitedMs = double(waitedForProcessorNs() - waitedStart) / 1e6;
+        }
         outcome = picture.isNull() ? QStringLiteral("refused")
                                    : QStringLiteral("%1 x %2").arg(picture.image().width()).arg(picture.image().height());
     }
     const qint64 peak = statusKiB("VmHWM:");
-    std::printf("| %s | %lld | %s | %.2f | %.2f | %.1f | %.1f |\n", kind.name, qint64(QFileInfo(path).size()),
-                qPrintable(outcome), wallMs, cpuMs, (peak - before) / 1024.0, peak / 1024.0);
+    std::printf("| %s | %lld | %s | %.2f | %.2f | %.2f | %.1f | %.1f |\n", kind.name, qint64(QFileInfo(path).size()),
+                qPrintable(outcome), wallMs, waitedMs, cpuMs, (peak - before) / 1024.0, peak / 1024.0);
     std::fflush(stdout);
 }
 
@@ -191,8 +207,10 @@ int main(int argc, char *argv[])
         {"FIFO", [](const QString &path) { mkfifo(QFile::encodeName(path).constData(), 0644); }},
         {"link to /proc/kmsg", [](const QString &path) { QFile::link(QStringLiteral("/proc/kmsg"), path); }},
     };
-    std::printf("| File under a picture name | Bytes | Result | Wall ms (worst of 5) | CPU ms (worst of 5) "
-                "| Peak grew MiB | Peak MiB |\n|---|---|---|---|---|---|---|\n");
+    // The GIF reader's plugin is loaded once, as the game's own pictures load it at start.
+    ui::FilePictureLoader(QStringList{QStringLiteral(ZANDREL_GAME_DIR)}).load(QStringLiteral("boom.gif"));
+    std::printf("| File under a picture name | Bytes | Result | Wall ms (worst of 5) | of it waiting for a CPU "
+                "| CPU ms (worst of 5) | Peak grew MiB | Peak MiB |\n|---|---|---|---|---|---|---|---|\n");
     for (const Kind &kind : kinds)
         measure(kind, folder);
     return 0;

@@ -3,15 +3,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """The victory ping check: the real game on its own Xvfb, one family of hostile picture files under all nine names,
-a battle at a speed of 1 ms played to its victory, and during the victory a _NET_WM_PING every 5 ms to the victory
-window, each answer's delay measured by bench_ping. Both victory windows are played (a new game until each has
-won, at most four battles a family). Prints a table row a victory; the bar is no answer later than 20 ms.
+a battle at 10 ms a tick played to its victory, and during the victory a _NET_WM_PING every 5 ms to the victory
+window, each answer's delay measured by bench_ping. Both victory windows are played, each in a game of its own. Prints a table row a victory; the bar is no answer later than 20 ms.
 Run as: victory_ping.py PROGRAM_FOLDER [FAMILY...]   (the folder holding zandrel, bench_ping and bench_hostile_gif;
 no family: all of them, and the game's own files first)"""
 
 import os
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from harness import Display, Failure, Game, VICTORY_TITLES, check  # noqa: E402
@@ -22,22 +22,46 @@ OWN_FILES = "the game's own files"
 # Each window from its opening to a little past its closing text (18.75 s and 14.29 s).
 PING_SECONDS = {"Torvak Wins!": 20.0, "Melzin wins!": 15.5}
 BAR_MS = 20.0
+# Battles for one winner before the check gives up: the black hole may still decide otherwise.
+ATTEMPTS = 4
 
 
-def one_victory(display, folder, family, seen):
-    """One game to its victory with the family's file under the nine names: (winner, bench_ping's figures, the lines
-    the game wrote on standard error), or None when the winner is one already measured."""
+def play_to_victory(game, wanted):
+    """A battle at 10 ms a tick, nobody playing, so the Earth leaves on Torvak's side and Melzin wins; for a Torvak
+    win, three quick Z taps after each new ball put Torvak's paddle where it sends the Earth back. The winner."""
+    game.do_battle(game.open_options(), "10", two_players=True)
+    arena = game.find_window("Zandrel Torvak Vs Melzin")
+
+    def place_torvak():
+        if wanted == "Torvak Wins!":
+            game.xdotool("windowfocus", "--sync", arena, check_rc=False)
+            game.xdotool("key", "--delay", "0", "z", "z", "z")
+
+    place_torvak()
+    deadline = time.time() + 120
+    while time.time() < deadline:
+        for title in VICTORY_TITLES:
+            if game.visible(title):
+                return title
+        boxes = game.visible("Zandrel")
+        if boxes:
+            game.key(boxes[-1], "Return")
+            place_torvak()
+        time.sleep(0.05)
+    raise Failure("no victory window within 120 s")
+
+
+def one_victory(display, folder, family, wanted):
+    """One game to the wanted victory with the family's file under the nine names: (bench_ping's figures, the lines
+    the game wrote on standard error), or None when the other side won."""
     game = Game(display, os.path.join(folder, "zandrel"))
     try:
         if family != OWN_FILES:
             for name in NINE:
                 subprocess.run([os.path.join(folder, "bench_hostile_gif"), family, os.path.join(game.workdir, name)],
                                check=True)
-        game.do_battle(game.open_options(), "1", two_players=True)
-        game.find_window("Zandrel Torvak Vs Melzin")
-        winner, _ = game.answer_until_won(120)
-        check(winner is not None, "no victory window within 120 s")
-        if winner in seen:
+        winner = play_to_victory(game, wanted)
+        if winner != wanted:
             return None
         window = game.find_window(winner)
         probe = subprocess.run([os.path.join(folder, "bench_ping"), window, str(PING_SECONDS[winner]), "5"],
@@ -51,7 +75,7 @@ def one_victory(display, folder, family, seen):
                 figures.update(part.split("=", 1) for part in line.split())
         figures["late"] = late
         check(game.proc.poll() is None, f"the game ended during the victory (status {game.proc.returncode})")
-        return winner, figures, game.close()
+        return figures, game.close()
     finally:
         game.close()
 
@@ -66,22 +90,21 @@ def main():
     print("|---|---|---|---|---|---|---|---|")
     try:
         for family in families:
-            seen = set()
-            for _ in range(4):
-                result = one_victory(display, folder, family, seen)
-                if result is None:
-                    continue
-                winner, f, stderr = result
-                seen.add(winner)
+            for wanted in VICTORY_TITLES:
+                result = None
+                for _ in range(ATTEMPTS):
+                    result = one_victory(display, folder, family, wanted)
+                    if result:
+                        break
+                check(result is not None, f"{family}: no {wanted} in {ATTEMPTS} battles")
+                f, stderr = result
                 said = sum(1 for line in stderr.splitlines() if line.startswith("zandrel: cannot load picture"))
                 over = int(f["over_20ms"])
                 failed += over > 0 or int(f["answered"]) != int(f["pings"])
-                print(f"| {family} | {winner} | {f['pings']} | {f['answered']} | {f['max_ms']} | {f['p99_ms']} "
+                print(f"| {family} | {wanted} | {f['pings']} | {f['answered']} | {f['max_ms']} | {f['p99_ms']} "
                       f"| {over} | {said} |", flush=True)
                 for late in f["late"]:
                     print(f"|   late answer | at {late.split(':')[0]} s | | | {late.split(':')[1]} | | | |")
-                if seen == set(VICTORY_TITLES):
-                    break
     except Failure as failure:
         print(f"FAIL: {failure}")
         return 1
