@@ -4,10 +4,13 @@
 
 // How long a window's thread takes to answer: _NET_WM_PING, as a window manager sends it to tell a hung program, sent
 // every few milliseconds, each answer's delay measured. On libxcb alone.
-//   bench_ping <window id> <seconds> [interval ms=5]
-// prints pings=<n> answered=<n> max_ms=<ms> p99_ms=<ms> p50_ms=<ms> over_20ms=<n> worst_at_s=<s>, and one line
-// late=<s>:<ms> for every answer later than 20 ms (seconds from the start). A ping still unanswered at the end counts
-// with its wait so far.
+//   bench_ping <window id> <seconds> [interval ms=5] [pid of the window's program]
+// prints pings=<n> answered=<n> max_ms=<ms> p99_ms=<ms> p50_ms=<ms> over_20ms=<n> worst_at_s=<s>
+// most_own_ms=<ms>, and one line late=<s>:<ms>:<own ms>:<waited ms> for every answer later than 20 ms (seconds from
+// the start). With the pid, each answer's time is split by the program's main thread's own account
+// (/proc/<pid>/task/<pid>/schedstat): own is the processor time it used meanwhile, waited the time it waited for a
+// processor while other programs ran; most_own_ms is the most any answer waited on the program's own work. A ping
+// still unanswered at the end counts with its wait so far.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -33,22 +36,50 @@ static xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return value;
 }
 
+// The program's main thread's processor time and run-queue wait so far, in ms; zero without a pid.
+struct Account
+{
+    double ownMs = 0;
+    double waitedMs = 0;
+};
+
+static Account account(const char *schedstat)
+{
+    Account a;
+    if (!schedstat)
+        return a;
+    if (FILE *f = std::fopen(schedstat, "r")) {
+        unsigned long long own = 0, waited = 0;
+        if (std::fscanf(f, "%llu %llu", &own, &waited) == 2)
+            a = {double(own) / 1e6, double(waited) / 1e6};
+        std::fclose(f);
+    }
+    return a;
+}
+
 struct Ping
 {
     double sentMs;
+    Account atSend;
     double delayMs = -1; // not answered yet
+    Account meanwhile;
 };
 
 // The answers that have come: a client message on the root window, its first word _NET_WM_PING and its second the
 // number of the ping it answers.
-static void readAnswers(xcb_connection_t *c, xcb_atom_t protocols, xcb_atom_t ping, std::vector<Ping> &pings)
+static void readAnswers(xcb_connection_t *c, xcb_atom_t protocols, xcb_atom_t ping, std::vector<Ping> &pings,
+                        const char *schedstat)
 {
     while (xcb_generic_event_t *e = xcb_poll_for_event(c)) {
         if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
             const auto *m = reinterpret_cast<xcb_client_message_event_t *>(e);
             const uint32_t number = m->data.data32[1];
-            if (m->type == protocols && m->data.data32[0] == ping && number < pings.size() && pings[number].delayMs < 0)
-                pings[number].delayMs = nowMs() - pings[number].sentMs;
+            if (m->type == protocols && m->data.data32[0] == ping && number < pings.size() && pings[number].delayMs < 0) {
+                Ping &p = pings[number];
+                p.delayMs = nowMs() - p.sentMs;
+                const Account now = account(schedstat);
+                p.meanwhile = {now.ownMs - p.atSend.ownMs, now.waitedMs - p.atSend.waitedMs};
+            }
         }
         free(e);
     }
@@ -72,14 +103,16 @@ static void report(const std::vector<Ping> &pings, double startMs, double endMs)
 {
     std::vector<double> delays;
     int answered = 0, over = 0;
-    double worst = 0, worstAt = 0;
+    double worst = 0, worstAt = 0, mostOwn = 0;
     for (const Ping &p : pings) {
         const double delay = p.delayMs >= 0 ? p.delayMs : endMs - p.sentMs;
         answered += p.delayMs >= 0;
         delays.push_back(delay);
+        mostOwn = std::max(mostOwn, p.meanwhile.ownMs);
         if (delay > 20) {
             ++over;
-            std::printf("late=%.2f:%.1f\n", (p.sentMs - startMs) / 1e3, delay);
+            std::printf("late=%.2f:%.1f:%.1f:%.1f\n", (p.sentMs - startMs) / 1e3, delay, p.meanwhile.ownMs,
+                        p.meanwhile.waitedMs);
         }
         if (delay > worst) {
             worst = delay;
@@ -88,19 +121,24 @@ static void report(const std::vector<Ping> &pings, double startMs, double endMs)
     }
     std::sort(delays.begin(), delays.end());
     auto at = [&](double q) { return delays.empty() ? 0.0 : delays[size_t(q * double(delays.size() - 1))]; };
-    std::printf("pings=%zu answered=%d max_ms=%.2f p99_ms=%.2f p50_ms=%.2f over_20ms=%d worst_at_s=%.2f\n",
-                pings.size(), answered, worst, at(0.99), at(0.5), over, worstAt);
+    std::printf("pings=%zu answered=%d max_ms=%.2f p99_ms=%.2f p50_ms=%.2f over_20ms=%d worst_at_s=%.2f "
+                "most_own_ms=%.2f\n",
+                pings.size(), answered, worst, at(0.99), at(0.5), over, worstAt, mostOwn);
 }
 
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_ping <window id> <seconds> [interval ms]\n");
+        std::fprintf(stderr, "usage: bench_ping <window id> <seconds> [interval ms] [pid]\n");
         return 2;
     }
     const auto window = xcb_window_t(std::strtoul(argv[1], nullptr, 0));
     const double seconds = std::atof(argv[2]);
     const double intervalMs = argc > 3 ? std::atof(argv[3]) : 5.0;
+    char schedstatPath[64];
+    if (argc > 4)
+        std::snprintf(schedstatPath, sizeof schedstatPath, "/proc/%s/task/%s/schedstat", argv[4], argv[4]);
+    const char *schedstat = argc > 4 ? schedstatPath : nullptr;
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "bench_ping: cannot open the display\n");
@@ -118,13 +156,13 @@ int main(int argc, char **argv)
     double nextMs = startMs;
     while (nowMs() - startMs < seconds * 1e3) {
         if (nowMs() >= nextMs) {
-            pings.push_back({nowMs()});
+            pings.push_back({nowMs(), account(schedstat), -1, {}});
             sendPing(c, window, protocols, ping, uint32_t(pings.size() - 1));
             nextMs += intervalMs;
         }
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
         poll(&fd, 1, std::max(0, int(nextMs - nowMs())));
-        readAnswers(c, protocols, ping, pings);
+        readAnswers(c, protocols, ping, pings, schedstat);
         if (xcb_connection_has_error(c))
             break;
     }
@@ -132,7 +170,7 @@ int main(int argc, char **argv)
     for (const double until = nowMs() + 200; nowMs() < until;) {
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
         poll(&fd, 1, 10);
-        readAnswers(c, protocols, ping, pings);
+        readAnswers(c, protocols, ping, pings, schedstat);
     }
     report(pings, startMs, nowMs());
     xcb_disconnect(c);

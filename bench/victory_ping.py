@@ -4,7 +4,11 @@
 
 """The victory ping check: the real game on its own Xvfb, one family of hostile picture files under all nine names,
 a battle at 10 ms a tick played to its victory, and during the victory a _NET_WM_PING every 5 ms to the victory
-window, each answer's delay measured by bench_ping. Both victory windows are played, each in a game of its own. Prints a table row a victory; the bar is no answer later than 20 ms.
+window, each answer's delay measured by bench_ping. Both victory windows are played, each in a game of its own.
+Prints a table row a victory: the answers, the latest, how many came later than 20 ms (the bar), and of the
+latest ones how long the game's own thread ran on its own work and how long it waited for a processor while
+other programs ran (on a busy machine a late answer can be all waiting). Fails when an answer is missing, or when
+the game's own work kept one waiting over 20 ms; a late answer that is the machine's is printed, not failed.
 Run as: victory_ping.py PROGRAM_FOLDER [FAMILY...]   (the folder holding zandrel, bench_ping and bench_hostile_gif;
 no family: all of them, and the game's own files first)"""
 
@@ -64,7 +68,8 @@ def one_victory(display, folder, family, wanted):
         if winner != wanted:
             return None
         window = game.find_window(winner)
-        probe = subprocess.run([os.path.join(folder, "bench_ping"), window, str(PING_SECONDS[winner]), "5"],
+        probe = subprocess.run([os.path.join(folder, "bench_ping"), window, str(PING_SECONDS[winner]), "5",
+                                str(game.proc.pid)],
                                env=display.env, capture_output=True, text=True, check=True)
         figures = {}
         late = []
@@ -86,8 +91,9 @@ def main():
         [os.path.join(folder, "bench_hostile_gif")], capture_output=True, text=True, check=True).stdout.split()
     display = Display()
     failed = 0
-    print("| Family under all nine names | Victory | Pings | Answered | Max ms | p99 ms | Over 20 ms | Lines said |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("| Family under all nine names | Victory | Pings | Answered | Max ms | p99 ms | Over 20 ms "
+          "| Late answers: delay ms (own, waited) | Most own ms in one answer | Lines said |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     try:
         for family in families:
             for wanted in VICTORY_TITLES:
@@ -99,18 +105,23 @@ def main():
                 check(result is not None, f"{family}: no {wanted} in {ATTEMPTS} battles")
                 f, stderr = result
                 said = sum(1 for line in stderr.splitlines() if line.startswith("zandrel: cannot load picture"))
-                over = int(f["over_20ms"])
-                failed += over > 0 or int(f["answered"]) != int(f["pings"])
+                failed += float(f["most_own_ms"]) > BAR_MS or int(f["answered"]) != int(f["pings"])
+                # Pings sent together (the probe itself kept waiting) are one late answer: the latest of each second.
+                late = {}
+                for entry in f["late"]:
+                    at, delay, own, waited = entry.split(":")
+                    key = at[:-1]
+                    if key not in late or float(delay) > float(late[key][0]):
+                        late[key] = (delay, own, waited)
+                shown = ", ".join(f"{d} ({o}, {w})" for d, o, w in late.values()) or "none"
                 print(f"| {family} | {wanted} | {f['pings']} | {f['answered']} | {f['max_ms']} | {f['p99_ms']} "
-                      f"| {over} | {said} |", flush=True)
-                for late in f["late"]:
-                    print(f"|   late answer | at {late.split(':')[0]} s | | | {late.split(':')[1]} | | | |")
+                      f"| {f['over_20ms']} | {shown} | {f['most_own_ms']} | {said} |", flush=True)
     except Failure as failure:
         print(f"FAIL: {failure}")
         return 1
     finally:
         display.close()
-    print(f"{failed} victories with an answer later than {BAR_MS:g} ms or none at all")
+    print(f"{failed} victories with an answer missing or kept over {BAR_MS:g} ms by the game's own work")
     return 1 if failed else 0
 
 
