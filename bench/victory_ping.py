@@ -106,14 +106,18 @@ def main():
                 f, stderr = result
                 said = sum(1 for line in stderr.splitlines() if line.startswith("zandrel: cannot load picture"))
                 failed += float(f["most_own_ms"]) > BAR_MS or int(f["answered"]) != int(f["pings"])
-                # Pings sent together (the probe itself kept waiting) are one late answer: the latest of each second.
+                # Pings sent together (the probe itself kept waiting) are one late answer: the latest of each tenth
+                # of a second; the three latest are shown.
                 late = {}
                 for entry in f["late"]:
                     at, delay, own, waited = entry.split(":")
                     key = at[:-1]
                     if key not in late or float(delay) > float(late[key][0]):
                         late[key] = (delay, own, waited)
-                shown = ", ".join(f"{d} ({o}, {w})" for d, o, w in late.values()) or "none"
+                latest = sorted(late.values(), key=lambda entry: -float(entry[0]))[:3]
+                shown = ", ".join(f"{d} ({o}, {w})" for d, o, w in latest) or "none"
+                if len(late) > 3:
+                    shown += f" and {len(late) - 3} more"
                 print(f"| {family} | {wanted} | {f['pings']} | {f['answered']} | {f['max_ms']} | {f['p99_ms']} "
                       f"| {f['over_20ms']} | {shown} | {f['most_own_ms']} | {said} |", flush=True)
     except Failure as failure:
