@@ -19,29 +19,17 @@ namespace hostilegifs {
 
 using gifbytes::put16;
 
-// Packs codes of one fixed size, least significant bit first, as a GIF decoder reads them.
+// Packs codes of one fixed size.
 class FixedCodes
 {
 public:
     explicit FixedCodes(int codeSize) : m_codeSize(codeSize) {}
-    void put(int code)
-    {
-        m_pending |= quint64(code) << m_pendingBits;
-        for (m_pendingBits += m_codeSize; m_pendingBits >= 8; m_pendingBits -= 8, m_pending >>= 8)
-            m_bytes.append(char(m_pending & 0xff));
-    }
-    qsizetype size() const { return m_bytes.size(); }
-    QByteArray finish()
-    {
-        if (m_pendingBits > 0)
-            m_bytes.append(char(m_pending & 0xff));
-        return m_bytes;
-    }
+    void put(int code) { m_packer.put(code, m_codeSize); }
+    qsizetype size() const { return m_packer.size(); }
+    QByteArray finish() { return m_packer.finish(); }
 
 private:
-    QByteArray m_bytes;
-    quint64 m_pending = 0;
-    int m_pendingBits = 0;
+    gifbytes::BitPacker m_packer;
     int m_codeSize;
 };
 
@@ -195,24 +183,7 @@ public:
     QByteArray finish() { return m_codes.finish(); }
 
 private:
-    struct Packer
-    {
-        void put(int code, int size)
-        {
-            pending |= quint64(code) << bits;
-            for (bits += size; bits >= 8; bits -= 8, pending >>= 8)
-                bytes.append(char(pending & 0xff));
-        }
-        QByteArray finish()
-        {
-            if (bits > 0)
-                bytes.append(char(pending & 0xff));
-            return bytes;
-        }
-        QByteArray bytes;
-        quint64 pending = 0;
-        int bits = 0;
-    } m_codes;
+    gifbytes::BitPacker m_codes;
     int m_codeSize = 9, m_nextCode = clear + 2;
     bool m_firstAfterClear = true;
 };
