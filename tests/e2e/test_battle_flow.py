@@ -46,14 +46,16 @@ def check_first_moves(game, arena):
     check(abs((after_z - after_hold) - 200 / TWIPS_PER_PIXEL) <= 1.5,
           f"holding A moved the paddle {after_z - after_hold} px, not once (13 px)")
 
-    # Taps at machine speed: each release comes in the millisecond of the next press, and every tap is a move.
-    game.focus(arena)
-    game.xdotool("key", "--delay", "0", "z", "z", "z", "z")
-    time.sleep(0.4)
-    after_taps = paddle_top(game.screenshot(arena))
-    print(f"four Z taps at machine speed: {after_taps - after_hold} px")
-    check(abs((after_taps - after_hold) - 800 / TWIPS_PER_PIXEL) <= 1.5,
-          f"four quick Z taps moved the paddle {after_taps - after_hold} px, not four times (53 px)")
+    # Taps at machine speed: each release comes in the millisecond of the next press, and every tap is a move. Only
+    # the X server's test input presses and releases that fast; the other back ends type at their own pace.
+    if hasattr(game, "xdotool"):
+        game.focus(arena)
+        game.xdotool("key", "--delay", "0", "z", "z", "z", "z")
+        time.sleep(0.4)
+        after_taps = paddle_top(game.screenshot(arena))
+        print(f"four Z taps at machine speed: {after_taps - after_hold} px")
+        check(abs((after_taps - after_hold) - 800 / TWIPS_PER_PIXEL) <= 1.5,
+              f"four quick Z taps moved the paddle {after_taps - after_hold} px, not four times (53 px)")
 
     first = earth(game.screenshot(arena))
     time.sleep(1.0)
