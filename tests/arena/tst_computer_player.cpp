@@ -10,6 +10,7 @@
 #include "victory/VictoryForms.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -87,6 +88,9 @@ struct WatchedGame
     GameFixture game{&watch};
 };
 
+// The most a quick player taps: eight key releases a second.
+constexpr std::int64_t quickestTapMs = 1000 / 8;
+
 bool closedABoxAt(const GameFixture &game, std::int64_t ms, std::int64_t openFor)
 {
     for (const auto &shown : game.messages.shown())
@@ -136,7 +140,7 @@ private slots:
                 continue;
             QVERIFY2(std::abs(change.to - change.from) == 200,
                      qPrintable(QStringLiteral("%1 to %2 at %3 ms").arg(change.from).arg(change.to).arg(change.ms)));
-            QVERIFY2(change.ms - lastMove >= arena::computerPace.moveEvery,
+            QVERIFY2(change.ms - lastMove >= std::max<std::int64_t>(arena::computerPace.moveEvery, quickestTapMs),
                      qPrintable(QStringLiteral("moves at %1 and %2 ms").arg(lastMove).arg(change.ms)));
             lastMove = change.ms;
             ++moves;
@@ -217,6 +221,7 @@ private slots:
         {
             std::vector<Change> moves;
             std::int64_t drawnAt = -1;
+            bool onlyTheHoleDraws = false; // every draw comes right after the hole's reseed
         };
         const auto play = [](float draw) {
             WatchedGame watched(true);
@@ -236,11 +241,13 @@ private slots:
                     run.drawnAt = game.nowMs();
             }
             run.moves = watched.moves();
+            run.onlyTheHoleDraws = game.random.draws() == game.random.reseedsBeforeDraws();
             return run;
         };
         const Run right = play(0.1f); // thrown out to the right, towards Melzin
         const Run left = play(0.3f);  // thrown out to the left
         QVERIFY(right.drawnAt > 0);
+        QVERIFY(right.onlyTheHoleDraws && left.onlyTheHoleDraws);
         QCOMPARE(left.drawnAt, right.drawnAt);
 
         const auto seenBy = [&](const Run &run) {
