@@ -150,20 +150,22 @@ def tokens(text):
 
 def other_value(text):
     """The literal one higher, and the plausible other value: its last significant digit one higher, else one less."""
-    body = re.match(r"[0-9.'eExX+-]*[0-9.]", text).group()
+    body = re.match(r"0[xX][0-9a-fA-F']+|[0-9.'eE+-]*[0-9.]", text).group()
     suffix = text[len(body):]
     plain = body.replace("'", "")
     if plain.lower().startswith("0x"):
         value = int(plain, 16)
-        return [f"{value + 1:#x}{suffix}", f"{value * 2 if value else 2:#x}{suffix}"]
+        return [f"{value + 1:#x}{suffix}", f"{value - 1:#x}{suffix}"]
     if re.fullmatch(r"\d+", plain):
         value = int(plain)
         digits = plain.rstrip("0")
         step = 10 ** (len(plain) - len(digits)) if value else 1
         others = [value + 1, value + step if step != 1 else value - 1]
         return [f"{v}{suffix}" for v in others]
-    decimals = len(plain.split(".")[1]) if "." in plain and "e" not in plain.lower() else 0
     value = float(plain)
+    if "e" in plain.lower():
+        return [f"{value + 1!r}{suffix}", f"{value - 1!r}{suffix}"]
+    decimals = len(plain.split(".")[1]) if "." in plain else 0
     mantissa = plain.split(".")[1] if decimals else ""
     last = len(mantissa.rstrip("0"))
     step = 10.0 ** -last if last else 1.0
