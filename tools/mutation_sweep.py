@@ -73,11 +73,30 @@ KNOWN_EQUIVALENTS = [
     ("victory/VictoryForms.h", "std::int16_t moveStep = 0;", "*", "Form_Load sets it before anything reads it"),
     ("screens/Module1.h", "double calibrationStart = 0; // seconds since midnight", "*",
      "the options window's Form_Load sets it before it reads it, and nothing else reads it"),
-    # Tests of values that never reach the boundary.
+    # Tests of values that never reach the boundary: a heading's x and y are -1 or +1, never 0.
+    ("arena/Arena.cpp", "if (imgBall.Top() >= Height() - bottomWallMargin && headingOf(ballDir).y > 0)", "> -> >=",
+     "a heading's y is -1 or +1, never 0"),
+    ("arena/Arena.cpp", "if (imgBall.Top() >= Height() - bottomWallMargin && headingOf(ballDir).y > 0)", "0 -> -1",
+     "a heading's y is -1 or +1: above -1 is above 0"),
+    ("arena/Arena.cpp", "if (imgBall.Top() <= 0 && headingOf(ballDir).y < 0)", "< -> <=",
+     "a heading's y is -1 or +1, never 0"),
+    ("arena/Arena.cpp", "if (imgBall.Top() <= 0 && headingOf(ballDir).y < 0)", "0 -> 1 #2",
+     "a heading's y is -1 or +1: below 1 is below 0"),
+    ("arena/Arena.cpp", "if (imgBall.Left() >= std::get<PracticeWall>(m_rules.right).left && headingOf(ballDir).x > 0)",
+     "> -> >=", "a heading's x is -1 or +1, never 0"),
+    ("arena/Arena.cpp", "if (imgBall.Left() >= std::get<PracticeWall>(m_rules.right).left && headingOf(ballDir).x > 0)",
+     "0 -> -1", "a heading's x is -1 or +1: above -1 is above 0"),
+    # The hole's draw: d is in [0, 1), so r = 1 + floor(4 d) is 1 to 4.
+    ("arena/Arena.cpp", "if (r >= 1 && r <= int(holeThrows.size())) {", "1 -> 0",
+     "the generator draws d from [0, 1), so r is never below 1"),
     ("arena/Arena.h", "return BallDir((y > 0 ? 2 : 0) + (x > 0 ? 1 : 0));", "> -> >= #1",
      "a heading's y is -1 or +1, never 0"),
     ("arena/Arena.h", "return BallDir((y > 0 ? 2 : 0) + (x > 0 ? 1 : 0));", "> -> >= #2",
      "a heading's x is -1 or +1, never 0"),
+    ("arena/Arena.h", "return BallDir((y > 0 ? 2 : 0) + (x > 0 ? 1 : 0));", "0 -> -1 #1",
+     "a heading's y is -1 or +1: above -1 is above 0"),
+    ("arena/Arena.h", "return BallDir((y > 0 ? 2 : 0) + (x > 0 ? 1 : 0));", "0 -> -1 #3",
+     "a heading's x is -1 or +1: above -1 is above 0"),
 ]
 
 
