@@ -161,7 +161,7 @@ def tokens(text):
                 continue
         m = TOKEN.match(text, pos)
         kind = m.lastgroup if m.lastgroup != "delim" else "raw"
-        at_line_start = kind == "space" and "\n" in m.group() or (kind == "comment" and m.group().endswith("\n"))
+        at_line_start = kind == "space" and "\n" in m.group()
         if kind not in ("comment", "raw", "string", "char", "space"):
             yield kind, m.group(), m.start()
         pos = m.end()
@@ -199,12 +199,11 @@ def other_value(text):
 def candidates_in(path_label, text):
     """Every candidate change of one file."""
     found = []
-    toks = list(tokens(text))
     depth_template = 0   # open template brackets
     depth_subscript = 0  # open subscripts
     for_paren = None     # parenthesis depth at which a for head closes
     paren = 0
-    for i, (kind, tok, offset) in enumerate(toks):
+    for kind, tok, offset in tokens(text):
         before = text[offset - 1] if offset else " "
         after = text[offset + len(tok)] if offset + len(tok) < len(text) else " "
         if kind == "ident" and tok == "for":
@@ -492,8 +491,8 @@ def chosen(cands, args, results):
     if args.grep:
         todo = [c for c in todo if re.search(args.grep, c.describe())]
     if args.sample:
-        todo = sorted(random.Random(args.seed).sample(todo, min(args.sample, len(todo))), key=lambda c: c.offset)
-        todo = sorted(todo, key=lambda c: (c.path, c.offset))
+        drawn = random.Random(args.seed).sample(todo, min(args.sample, len(todo)))
+        todo = sorted(drawn, key=lambda c: (c.path, c.offset))
     if args.retry_survivors:
         return [c for c in todo if results.latest.get(c.key, {}).get("outcome") == "survived" and not c.equivalent]
     return [c for c in todo if c.key not in results.latest]
