@@ -48,10 +48,10 @@ using ui::Nanos;
 class AutoClosingMessageBox : public ui::MessageBoxService
 {
 public:
+    void setProgram(const ui::Program &program) { m_real.setProgram(program); }
     void show(const QString &prompt) override
     {
         ++shown;
-        lastPrompt = prompt;
         if (onOpen)
             onOpen();
         if (closeItself)
@@ -65,7 +65,6 @@ public:
     }
     bool closeItself = true;
     int shown = 0;
-    QString lastPrompt;
     std::function<void()> onOpen;
     std::function<void()> onClose;
 
@@ -81,6 +80,7 @@ struct Game
           program({scheduler, messageBox, pictures, random, timeOfDay, countingLoop, shell, &views,
                    QLocale::system().decimalPoint()})
     {
+        messageBox.setProgram(program);
     }
     ui::CursorBlinkTimeout cursorBlink;
     ui::QtScheduler scheduler;
@@ -347,17 +347,22 @@ int playVictory(bool torvak)
             arena.Timer1_Timer();
         };
         game.messageBox.onClose = [&] {
-            if (!game.messageBox.lastPrompt.contains(QLatin1String("Wins the battle")))
-                return;
-            // The victory window loads right after this box, inside the same tick; hook its last timer then.
-            won = game.scheduler.now();
-            QTimer::singleShot(0, [&] {
-                auto *winner = game.program.loadedForm<Winner>();
-                if (!winner) {
-                    bench::report("error", "no victory window");
-                    QCoreApplication::exit(1);
+            // The victory window loads right after the battle's last box, inside the same tick: after each box, the
+            // winner's window, once loaded, says the battle is won; hook its last timer then.
+            const Nanos boxClosed = game.scheduler.now();
+            QTimer::singleShot(0, [&, boxClosed] {
+                if (won)
                     return;
+                auto *winner = game.program.loadedForm<Winner>();
+                const bool anyVictory =
+                    game.program.loadedForm<victory::Form5>() || game.program.loadedForm<victory::Form6>();
+                if (!winner && anyVictory) {
+                    bench::report("error", "the other player's victory window");
+                    QCoreApplication::exit(1);
                 }
+                if (!winner)
+                    return; // a lost life: the battle goes on
+                won = boxClosed;
                 winner->Timer5.onTimer = [&, winner] {
                     winner->Timer5_Timer();
                     closed = game.scheduler.now();

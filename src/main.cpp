@@ -30,6 +30,7 @@ int main(int argc, char *argv[])
     ui::prepareQtEnvironment();
     auto displayGuard = std::make_unique<startup::DisplayGuard>();
     QApplication app(argc, argv);
+    displayGuard->requireScreen();
     displayGuard.reset();
     const QIcon icon = assets::windowIcon();
     ui::configureApplication(icon);
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
         ui::QtViewFactory views(icon);
         ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, countingLoop, shell, &views,
                              QLocale::system().decimalPoint()});
+        messageBox.setProgram(program);
 
         // The game opens on the story window alone.
         program.form<screens::Form4>().Show();

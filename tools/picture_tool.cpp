@@ -2,7 +2,8 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Build-time tool: turns the text pixel maps of src/assets/pictures into GIF89a, 24-bit bitmap and 16-colour icon files.
+// Build-time tool: turns the text pixel maps of src/game/assets/pictures into GIF89a, 24-bit bitmap and 16-colour
+// icon files.
 //
 // A pixel map file holds one drawing and one or more outputs made from it:
 //

@@ -58,6 +58,7 @@ int main(int argc, char *argv[])
         ui::QtViewFactory views(icon);
         ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, countingLoop, shell, &views,
                              QLocale::system().decimalPoint()});
+        messageBox.setProgram(program);
         found->second(program);
         status = app.exec();
     }

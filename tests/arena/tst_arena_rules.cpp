@@ -199,8 +199,8 @@ private slots:
             sendBallOut(a, true);
             a.ArenaTick();
         }
-        const QString lost = ArenaForm::torvakLoosesALife;
-        QCOMPARE(game.messages.prompts(), (QStringList{lost, lost, lost, ArenaForm::melzinWinsTheBattle}));
+        const QString lost = QStringLiteral("Torvak looses a life");
+        QCOMPARE(game.messages.prompts(), (QStringList{lost, lost, lost, QStringLiteral("Melzin Wins the battle!")}));
         QVERIFY(game.program.isLoaded<victory::Form6>());
     }
 

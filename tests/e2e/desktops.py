@@ -165,8 +165,6 @@ class Desktop:
     group of its own, ended as a group), and the game it started."""
 
     name = ""
-    # Whether the desktop places a message box over the window it belongs to.
-    places_boxes_over_owner = True
     # Where a window's maximise button is, in its client area's terms, when the game cannot take it away.
     maximise_button = None
 
@@ -397,8 +395,6 @@ class KdeWayland(WaylandDesktop):
 
 class GnomeWayland(WaylandDesktop):
     name = "GNOME Wayland"
-    # mutter centres only what it knows as a dialog over its parent, and Qt 6.4 cannot say so.
-    places_boxes_over_owner = False
 
     @staticmethod
     def maximise_button(window):

@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """A player opens the game, goes from the story to the options, types a slow speed, picks two players, starts the
-battle, moves Torvak's paddle with Z and a held A, watches the Earth move, and leaves with Exit."""
+battle, moves Torvak's paddle with Z, a held A and quick taps, watches the Earth move, and leaves with Exit."""
 
 import sys
 import time
@@ -28,8 +28,8 @@ def earth(shot):
 
 
 def check_first_moves(game, arena):
-    """Three Z releases move Torvak's paddle 40 px down, A held 1.2 s moves it once back up (13 px), and the Earth
-    leaves its start down and to the left."""
+    """Three Z releases move Torvak's paddle 40 px down, A held 1.2 s moves it once back up (13 px), four Z taps at
+    machine speed move it four times (53 px), and the Earth leaves its start down and to the left."""
     time.sleep(0.5)
     start_top = paddle_top(game.screenshot(arena))
 
@@ -45,6 +45,17 @@ def check_first_moves(game, arena):
     print(f"A held 1.2 s: {after_z - after_hold} px")
     check(abs((after_z - after_hold) - 200 / TWIPS_PER_PIXEL) <= 1.5,
           f"holding A moved the paddle {after_z - after_hold} px, not once (13 px)")
+
+    # Taps at machine speed: each release comes in the millisecond of the next press, and every tap is a move. Only
+    # the X server's test input presses and releases that fast; the other back ends type at their own pace.
+    if hasattr(game, "xdotool"):
+        game.focus(arena)
+        game.xdotool("key", "--delay", "0", "z", "z", "z", "z")
+        time.sleep(0.4)
+        after_taps = paddle_top(game.screenshot(arena))
+        print(f"four Z taps at machine speed: {after_taps - after_hold} px")
+        check(abs((after_taps - after_hold) - 800 / TWIPS_PER_PIXEL) <= 1.5,
+              f"four quick Z taps moved the paddle {after_taps - after_hold} px, not four times (53 px)")
 
     first = earth(game.screenshot(arena))
     time.sleep(1.0)

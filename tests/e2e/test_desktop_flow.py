@@ -3,12 +3,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """The whole game on one of the desktops players use (GNOME or KDE, on Wayland or on X11, named after the program):
-Play clicked and the warning, owned by the story window; the options, a slow speed, two players and Do Battle
-clicked; the arena has the keyboard and the paddle moves; a lost life's message belongs to the arena, and once
-answered the keys reach the arena again (each box opens over its window wherever the desktop places a box by its
-owner, which mutter on Wayland does not); Do Battle clicked once more while the arena is open
-gives the arena the keyboard again; a fast battle to its victory and the closing text; where Qt draws the
-decorations (GNOME Wayland), the maximise button leaves the window in place; Exit, with status 0.
+Play clicked and the warning, owned by the story window; the instructions, owned by the options; a slow speed, two
+players and Do Battle clicked; the arena has the keyboard and the paddle moves; a lost life's message belongs to the
+arena, and once answered the keys reach the arena again (each box opens over its window); Do Battle clicked once
+more while the arena is open gives the arena the keyboard again; a fast battle to its victory and the closing text;
+where Qt draws the decorations (GNOME Wayland), the maximise button leaves the window in place; Exit, with status 0.
 
 No key is sent to a chosen window: keys go where the desktop put the keyboard, so each step shows where the game's
 windows took it. Places come from the desktop's window list or, on GNOME Wayland, from the screen's pixels."""
@@ -17,7 +16,7 @@ import sys
 import time
 
 from desktops import DESKTOPS, DesktopGame
-from harness import DO_BATTLE, OPTIONS_EXIT, PLAY, TWO_PLAYER, Failure, at, check, run_session
+from harness import DO_BATTLE, INSTRUCTIONS, OPTIONS_EXIT, PLAY, TWO_PLAYER, Failure, at, check, run_session
 from test_battle_flow import RED, check_first_moves, paddle_top
 from test_victory import LABELS, wait_for_victory_text
 
@@ -27,16 +26,15 @@ BOX = "Zandrel"
 SPEED = at(1440, 480, 1455, 285)
 
 
-def check_box_of(game, owner_title, over=True):
-    """The open message box has the keyboard, belongs to the window owner_title and, where the desktop places it
-    by its owner, lies over it. Gives back the box."""
+def check_box_of(game, owner_title):
+    """The open message box has the keyboard, belongs to the window owner_title and lies over it. Gives back the
+    box."""
     box = game.find(BOX, active=True)
     windows = game.windows()
     owner = [w for w in windows if w.title == owner_title]
     check(owner, f"'{owner_title}' is not on screen under its box: {windows}")
     check(box.parent == owner_title, f"the box belongs to '{box.parent}', not to '{owner_title}'")
-    if over:
-        check(owner[0].contains(*box.centre()), f"the box {box} is not over its window {owner[0]}")
+    check(owner[0].contains(*box.centre()), f"the box {box} is not over its window {owner[0]}")
     print(f"box over {owner[0]}: {box}")
     return box
 
@@ -64,13 +62,13 @@ def check_keys_reach_arena(game):
     return arena
 
 
-def lose_a_life(game, desktop):
+def lose_a_life(game):
     """Waits for the first lost life's message: it belongs to the arena and is over it; Return answers it and the
     keyboard goes back to the arena."""
     deadline = time.time() + 300
     while time.time() < deadline and not [w for w in game.windows() if w.title == BOX]:
         time.sleep(0.5)
-    box = check_box_of(game, ARENA, over=desktop.places_boxes_over_owner)
+    box = check_box_of(game, ARENA)
     game.key(box, "Return")
     check(game.gone(BOX), f"the lost life's message stays open after Return: {game.windows()}")
     check_keys_reach_arena(game)
@@ -106,18 +104,24 @@ def test(start, desktop):
     game = start()
     story = game.find(STORY, active=True)
     game.click(story, *PLAY)
-    check_box_of(game, STORY, over=desktop.places_boxes_over_owner)
+    check_box_of(game, STORY)
     game.key(None, "Return")
     options = game.find("Options", active=True)
     check(game.gone(STORY), "the story window stays on screen after Play")
+    game.click(options, *INSTRUCTIONS)
+    check_box_of(game, "Options")
+    game.key(None, "Return")
+    check(game.gone(BOX), f"the instructions stay open after Return: {game.windows()}")
+    options = game.find("Options", active=True)
 
     # A slow speed of 600 ms a tick: between two lost lives there is time for the steps in between.
+    game.click(options, *SPEED)
     game.key(options, "ctrl+a")
     game.type_text(options, "600")
     game.click(options, *TWO_PLAYER)
     game.click(options, *DO_BATTLE)
     check_first_moves(game, drawn_arena(game))
-    lose_a_life(game, desktop)
+    lose_a_life(game)
 
     # Do Battle clicked again while the arena is open: the arena takes the keyboard again.
     options = game.find("Options")

@@ -45,7 +45,7 @@ def check_icon(game, window, expected, what):
 
 
 def test(start):
-    pictures = os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "..", "src", "assets", "pictures")
+    pictures = os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "..", "src", "game", "assets", "pictures")
     icon = picture_pixels(os.path.join(pictures, "window_icon.ico"))
     check(icon[:2] == (32, 32), f"the icon file is {icon[0]} x {icon[1]}")
 

@@ -10,6 +10,7 @@ memory, Qt's own default."""
 import os
 import subprocess
 import sys
+import tempfile
 
 from harness import Display
 
@@ -18,11 +19,13 @@ def main():
     program = os.path.abspath(sys.argv[1])
     display = Display()
     failed = 0
+    # Without a session bus, as the game runs when there is none: its address is a socket that no one made, in a
+    # folder of our own.
+    no_bus = tempfile.TemporaryDirectory(prefix="zandrel-x11-redraw-")
     try:
         for transport, extra in (("socket", {"QT_XCB_NO_MITSHM": "1"}), ("shared memory", {})):
-            # Without a session bus, as the game runs when there is none.
             env = dict(display.env, QT_QPA_PLATFORM="xcb", **extra,
-                       DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/zandrel-no-session-bus")
+                       DBUS_SESSION_BUS_ADDRESS=f"unix:path={no_bus.name}/no-session-bus")
             if not extra:
                 env.pop("QT_XCB_NO_MITSHM", None)
             proc = subprocess.run([program, "screenKeepsUpWithMovesAndShowing"], env=env, capture_output=True,
@@ -32,6 +35,7 @@ def main():
                 print(f"FAIL: through the {transport}:\n{proc.stdout}{proc.stderr}")
     finally:
         display.close()
+        no_bus.cleanup()
     print(f"{2 - failed} passed, {failed} failed")
     return 1 if failed else 0
 

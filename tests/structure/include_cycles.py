@@ -12,6 +12,8 @@ from pathlib import Path
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SOURCE_SUFFIXES = {'.h', '.hpp', '.cpp', '.cc'}
+# The layers' folders under the source root, each an include root.
+INCLUDE_ROOTS = ['runtime', 'qt', 'virtual', 'game']
 
 
 def unit_of(path, root):
@@ -19,7 +21,7 @@ def unit_of(path, root):
 
 
 def dependencies(root):
-    """Each unit with the set of units it includes, resolved beside the file first, then from the root."""
+    """Each unit with the set of units it includes, resolved beside the file first, then from each include root."""
     graph = {}
     for path in sorted(root.rglob('*')):
         if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
@@ -27,7 +29,7 @@ def dependencies(root):
         unit = unit_of(path, root)
         graph.setdefault(unit, set())
         for name in INCLUDE.findall(path.read_text(encoding='utf-8', errors='replace')):
-            for candidate in (path.parent / name, root / name):
+            for candidate in [path.parent / name] + [root / folder / name for folder in INCLUDE_ROOTS]:
                 if candidate.is_file():
                     target = unit_of(candidate.resolve(), root.resolve())
                     if target != unit:

@@ -4,8 +4,9 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# The layer check finds an include that crosses layers however its path is written, beside the file or from the
-# root, and lets every allowed one pass.
+# The layer check finds an include that crosses layers however its path is written, beside the file or from an
+# include root, finds a Qt Widgets header in the runtime core and the game however it is named, and lets every
+# allowed one pass.
 import sys
 import tempfile
 import unittest
@@ -14,55 +15,93 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from layer_includes import crossings  # noqa: E402
 
-HEADERS = ['ui/Form.h', 'ui/qt/PixelGeometry.h', 'ui/virtual/VirtualTime.h', 'arena/Arena.h', 'victory/Victory.h',
-           'layers/game/QtWidgets/qtwidgetsglobal.h']
+HEADERS = ['runtime/ui/Form.h', 'qt/ui/qt/PixelGeometry.h', 'virtual/ui/virtual/VirtualTime.h', 'game/arena/Arena.h',
+           'game/victory/Victory.h']
+# Qt Widgets' own include folder, as Qt installs it.
+WIDGETS_HEADERS = ['QWidget', 'QApplication', 'qwidget.h']
 
 
 class LayerIncludes(unittest.TestCase):
-    def crossings_of(self, source, include):
-        """The crossings found in a tree of the given headers plus one source file with one include."""
+    def crossings_of(self, source, line):
+        """The crossings found in a tree of the given headers plus one source file with the given include line and
+        an include of Qt Core."""
         with tempfile.TemporaryDirectory() as folder:
-            root = Path(folder)
+            root = Path(folder) / 'src'
+            widgets = Path(folder) / 'qt6' / 'QtWidgets'
             for header in HEADERS:
                 (root / header).parent.mkdir(parents=True, exist_ok=True)
                 (root / header).write_text('#pragma once\n')
+            widgets.mkdir(parents=True)
+            for header in WIDGETS_HEADERS:
+                (widgets / header).write_text('#pragma once\n')
             (root / source).parent.mkdir(parents=True, exist_ok=True)
-            (root / source).write_text(f'#include "{include}"\n#include <QWidget>\n')
-            return [(file, name, reached) for file, name, _, reached in crossings(root)]
+            (root / source).write_text(f'{line}\n#include <QString>\n')
+            return [(file, name, reached) for file, name, _, reached in crossings(root, widgets)]
 
     def test_refused_whatever_the_path(self):
         cases = [
-            ('arena/Probe.cpp', 'ui/qt/PixelGeometry.h', 'Qt side'),
-            ('arena/Probe.cpp', '../ui/qt/PixelGeometry.h', 'Qt side'),
-            ('screens/Probe.h', '../ui/virtual/VirtualTime.h', 'virtual-time doubles'),
-            ('ui/qt/Probe.cpp', '../../arena/Arena.h', 'game'),
-            ('ui/Probe.cpp', 'qt/PixelGeometry.h', 'Qt side'),
-            ('ui/Probe.cpp', 'virtual/VirtualTime.h', 'virtual-time doubles'),
-            ('ui/Probe.cpp', '../victory/Victory.h', 'game'),
-            ('ui/virtual/Probe.cpp', '../qt/PixelGeometry.h', 'Qt side'),
+            ('game/arena/Probe.cpp', 'ui/qt/PixelGeometry.h', 'Qt side'),
+            ('game/arena/Probe.cpp', '../../qt/ui/qt/PixelGeometry.h', 'Qt side'),
+            ('game/screens/Probe.h', '../../virtual/ui/virtual/VirtualTime.h', 'virtual-time doubles'),
+            ('qt/ui/qt/Probe.cpp', '../../../game/arena/Arena.h', 'game'),
+            ('qt/ui/qt/Probe.cpp', 'arena/Arena.h', 'game'),
+            ('runtime/ui/Probe.cpp', 'ui/qt/PixelGeometry.h', 'Qt side'),
+            ('runtime/ui/Probe.cpp', '../../qt/ui/qt/PixelGeometry.h', 'Qt side'),
+            ('runtime/ui/Probe.cpp', '../../virtual/ui/virtual/VirtualTime.h', 'virtual-time doubles'),
+            ('runtime/ui/Probe.cpp', '../../game/victory/Victory.h', 'game'),
+            ('virtual/ui/virtual/Probe.cpp', '../../../qt/ui/qt/PixelGeometry.h', 'Qt side'),
+            ('virtual/ui/virtual/Probe.cpp', 'ui/qt/PixelGeometry.h', 'Qt side'),
             ('main.cpp', 'ui/virtual/VirtualTime.h', 'virtual-time doubles'),
         ]
         for source, include, reached in cases:
             with self.subTest(source=source, include=include):
-                self.assertEqual(self.crossings_of(source, include), [(source, include, reached)])
+                self.assertEqual(self.crossings_of(source, f'#include "{include}"'), [(source, include, reached)])
 
     def test_allowed_includes_pass(self):
         cases = [
-            ('arena/Probe.cpp', '../victory/Victory.h'),
-            ('arena/Probe.cpp', 'ui/Form.h'),
-            ('arena/Probe.cpp', 'Arena.h'),
-            ('ui/qt/Probe.cpp', 'PixelGeometry.h'),
-            ('ui/qt/Probe.cpp', '../Form.h'),
-            ('ui/virtual/Probe.cpp', 'ui/Form.h'),
-            ('ui/Probe.cpp', 'Form.h'),
+            ('game/arena/Probe.cpp', '../victory/Victory.h'),
+            ('game/arena/Probe.cpp', 'victory/Victory.h'),
+            ('game/arena/Probe.cpp', 'ui/Form.h'),
+            ('game/arena/Probe.cpp', 'Arena.h'),
+            ('qt/ui/qt/Probe.cpp', 'PixelGeometry.h'),
+            ('qt/ui/qt/Probe.cpp', 'ui/Form.h'),
+            ('qt/ui/qt/Probe.cpp', '../../../runtime/ui/Form.h'),
+            ('virtual/ui/virtual/Probe.cpp', 'ui/Form.h'),
+            ('runtime/ui/Probe.cpp', 'Form.h'),
             ('main.cpp', 'ui/qt/PixelGeometry.h'),
             ('main.cpp', 'arena/Arena.h'),
             ('main.cpp', 'BuildInfo.h'),
-            ('layers/game/QtWidgets/Probe.h', '../../../ui/qt/PixelGeometry.h'),
         ]
         for source, include in cases:
             with self.subTest(source=source, include=include):
-                self.assertEqual(self.crossings_of(source, include), [])
+                self.assertEqual(self.crossings_of(source, f'#include "{include}"'), [])
+
+    def test_widgets_refused_in_the_runtime_core_and_the_game(self):
+        cases = [
+            ('game/arena/Probe.cpp', '<QtWidgets/QWidget>', 'QtWidgets/QWidget'),
+            ('game/arena/Probe.cpp', '<QWidget>', 'QWidget'),
+            ('game/victory/Probe.h', '"QtWidgets/QApplication"', 'QtWidgets/QApplication'),
+            ('game/screens/Probe.cpp', '<QtWidgets/private/qwidget_p.h>', 'QtWidgets/private/qwidget_p.h'),
+            ('runtime/ui/Probe.cpp', '<QApplication>', 'QApplication'),
+            ('runtime/ui/Probe.cpp', '<qwidget.h>', 'qwidget.h'),
+            ('runtime/ui/Probe.cpp', '<QtWidgets>', 'QtWidgets'),
+        ]
+        for source, line, name in cases:
+            with self.subTest(source=source, include=line):
+                self.assertEqual(self.crossings_of(source, f'#include {line}'), [(source, name, 'Qt Widgets')])
+
+    def test_widgets_allowed_in_the_qt_side_and_the_program(self):
+        cases = [
+            ('qt/ui/qt/Probe.cpp', '<QtWidgets/QWidget>'),
+            ('qt/ui/qt/Probe.cpp', '<QWidget>'),
+            ('main.cpp', '<QApplication>'),
+            ('StartUp.cpp', '<QtWidgets/QApplication>'),
+            ('game/arena/Probe.cpp', '<QtGui/QImage>'),
+            ('runtime/ui/Probe.cpp', '<QImage>'),
+        ]
+        for source, line in cases:
+            with self.subTest(source=source, include=line):
+                self.assertEqual(self.crossings_of(source, f'#include {line}'), [])
 
 
 if __name__ == '__main__':

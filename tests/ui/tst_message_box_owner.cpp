@@ -92,6 +92,7 @@ private slots:
         ui::QtViewFactory views;
         GameFixture game(&views);
         ui::QtMessageBox box;
+        box.setProgram(game.program);
         auto &arena = game.form<Arena>();
         auto &options = game.form<Options>();
         arena.Show();
@@ -118,6 +119,7 @@ private slots:
         ui::QtViewFactory views;
         GameFixture game(&views);
         ui::QtMessageBox box;
+        box.setProgram(game.program);
         Warned::box = &box;
         auto &first = game.form<Options>();
         first.Show();
@@ -155,6 +157,7 @@ private slots:
         ui::QtViewFactory views;
         GameFixture game(&views);
         ui::QtMessageBox box;
+        box.setProgram(game.program);
         auto &arena = game.form<Arena>();
         game.form<Options>().Show();
         arena.Show();

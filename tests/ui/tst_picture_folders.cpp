@@ -36,8 +36,8 @@ void put(const QString &path, Content content, int width)
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("no picture here\n");
         return;
-    case Content::BrokenLink:
-        QVERIFY(QFile::link(QStringLiteral("/nonexistent/ship.gif"), path));
+    case Content::BrokenLink: // to a file in a folder that was never made, inside the test's own folder
+        QVERIFY(QFile::link(QFileInfo(path).absoluteDir().filePath(QStringLiteral("missing/ship.gif")), path));
         return;
     case Content::LinkLoop:
         QVERIFY(QFile::link(path, path));
@@ -106,7 +106,7 @@ private slots:
         QTest::newRow("not a picture, not passed over") << C::None << C::Text << C::Picture << 0
                                                         << "not a GIF picture in {D} (looked in {W}, {D})";
         QTest::newRow("broken link, not passed over") << C::BrokenLink << C::Picture << C::None << 0
-                                                      << "broken link to /nonexistent/ship.gif in {W} (looked in {W})";
+                                                      << "broken link to {W}/missing/ship.gif in {W} (looked in {W})";
         QTest::newRow("link loop, not passed over") << C::None << C::LinkLoop << C::Picture << 0
                                                     << "too many levels of symbolic links in {D} (looked in {W}, {D})";
         QTest::newRow("folder not searchable, not passed over")

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A game source that reaches for a widget: the game's build rules must refuse it.
+// A game source that reaches for a widget: the game's include path, without Qt Widgets, must not hold it.
 #include "arena/Arena.h"
 
 #include <QWidget>

@@ -105,13 +105,6 @@ public:
     ArenaKind kind() const { return m_rules.kind; }
     const ArenaRules &rules() const { return m_rules; }
 
-    // The arena's messages.
-    static inline const QString torvakLoosesALife = QStringLiteral("Torvak looses a life");
-    static inline const QString melzinLoosesALife = QStringLiteral("Melzin looses a life");
-    static inline const QString melzinWinsTheBattle = QStringLiteral("Melzin Wins the battle!");
-    static inline const QString torvakWinsTheBattle = QStringLiteral("Torvak Wins the battle!");
-    static inline const QString needMorePractice = QStringLiteral("Your good but you need more practice!");
-
     void Form_Load() override;
     void Form_KeyUp(int KeyCode, int Shift) override;
     void Timer1_Timer();

@@ -119,6 +119,13 @@ void show(ui::Program &program)
     program.form<Winner>().Show();
 }
 
+// The arena's messages.
+const QString torvakLoosesALife = QStringLiteral("Torvak looses a life");
+const QString melzinLoosesALife = QStringLiteral("Melzin looses a life");
+const QString melzinWinsTheBattle = QStringLiteral("Melzin Wins the battle!");
+const QString torvakWinsTheBattle = QStringLiteral("Torvak Wins the battle!");
+const QString needMorePractice = QStringLiteral("Your good but you need more practice!");
+
 } // namespace
 
 const ArenaRules twoPlayerRules{
@@ -129,8 +136,8 @@ const ArenaRules twoPlayerRules{
     .p2 = {7080, 2400},
     .hole = {3360, 2160},
     .keyStep = 200,
-    .leftExit = {3, ArenaForm::torvakLoosesALife, ArenaForm::melzinWinsTheBattle, &show<victory::Form6>},
-    .right = ArenaExit{3, ArenaForm::melzinLoosesALife, ArenaForm::torvakWinsTheBattle, &show<victory::Form5>},
+    .leftExit = {3, torvakLoosesALife, melzinWinsTheBattle, &show<victory::Form6>},
+    .right = ArenaExit{3, melzinLoosesALife, torvakWinsTheBattle, &show<victory::Form5>},
     .arrowsMoveP2 = true,
     .p2Stacking = P2Stacking::BetweenBallAndP1,
     .holdP2Inside = true,
@@ -144,7 +151,7 @@ const ArenaRules practiceRules{
     .p2 = {5880, 2760}, // wholly right of the client area
     .hole = {3960, 2160},
     .keyStep = 150,
-    .leftExit = {3, ArenaForm::torvakLoosesALife, ArenaForm::needMorePractice, nullptr},
+    .leftExit = {3, torvakLoosesALife, needMorePractice, nullptr},
     .right = PracticeWall{5240},
     .arrowsMoveP2 = false,
     .p2Stacking = P2Stacking::InFrontOfAll,

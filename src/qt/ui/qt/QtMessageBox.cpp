@@ -9,7 +9,6 @@
 #include "NormalState.h"
 #include "ui/Program.h"
 
-#include <QApplication>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QPushButton>
@@ -21,16 +20,9 @@ namespace {
 
 // The window whose running code opened a box: the innermost running handler's window when it shows and is enabled,
 // otherwise that of the handler that called it (a window loaded by a click is still hidden while it loads). Null when
-// no such window's handler runs.
-QWidget *boxOwner()
+// no such window's handler runs, or no program is given.
+QWidget *boxOwner(const Program *program)
 {
-    const Program *program = nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (const auto *form = dynamic_cast<FormWidget *>(window); form && form->attachedProgram()) {
-            program = form->attachedProgram();
-            break;
-        }
-    }
     if (!program)
         return nullptr;
     const auto &running = program->runningForms();
@@ -74,6 +66,11 @@ int boxWidthForTitle(const QString &title)
 
 QtMessageBox::QtMessageBox(QIcon icon) : m_icon(std::move(icon)) {}
 
+void QtMessageBox::setProgram(const Program &program)
+{
+    m_program = &program;
+}
+
 QtMessageBox::~QtMessageBox()
 {
     for (const QPointer<QMessageBox> &box : m_closed)
@@ -103,12 +100,13 @@ void QtMessageBox::show(const QString &prompt)
     // The box belongs to its window (transient for it on X11, its child toplevel on Wayland): the desktop puts it
     // over that window and gives the keyboard back to it when the box closes. A box belonging to a window goes with
     // it; exec() returns when its box goes while open.
-    QWidget *owner = boxOwner();
+    QWidget *owner = boxOwner(m_program);
     QPointer<QMessageBox> box = closedBoxFor(owner);
     if (box)
         box->setText(prompt);
     else
         box = newBox(prompt, m_icon, owner);
+    m_modal.declareModal(box);
     box->exec();
     if (box)
         m_closed.push_back(box);
