@@ -33,6 +33,7 @@ const char usage[] =
     "Usage: zandrel [OPTION]\n"
     "Torvak and Melzin bat the Earth across the stars: an arcade game for two players at one keyboard.\n"
     "\n"
+    "      --computer   Melzin is played by the computer\n"
     "  -h, --help       print this help and exit\n"
     "  -v, --version    print the version and exit\n"
     "\n"
@@ -52,7 +53,7 @@ bool written(std::FILE *file)
 
 } // namespace
 
-std::optional<int> handleCommandLine(int argc, char **argv)
+std::optional<int> handleCommandLine(int argc, char **argv, Choices &choices)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -63,8 +64,10 @@ std::optional<int> handleCommandLine(int argc, char **argv)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption computer(QStringLiteral("computer"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(computer);
     for (const char *name : qtValueOptions)
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), {}, QStringLiteral("value")));
     for (const char *name : qtFlagOptions)
@@ -83,8 +86,10 @@ std::optional<int> handleCommandLine(int argc, char **argv)
         std::fputs(usage, stdout);
     else if (parser.isSet(version))
         std::printf("zandrel %s\n", build::version);
-    else
+    else {
+        choices.computerPlaysMelzin = parser.isSet(computer);
         return std::nullopt;
+    }
     return written(stdout) ? 0 : writeFailedStatus;
 }
 

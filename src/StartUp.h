@@ -16,10 +16,16 @@ inline constexpr int usageStatus = 2;
 // The help or the version could not be written (a full disk, a closed pipe).
 inline constexpr int writeFailedStatus = 1;
 
+// What the command line chose for the game.
+struct Choices
+{
+    bool computerPlaysMelzin = false; // --computer
+};
+
 // Answers --help and --version, and refuses what the game does not know, before Qt is started, so none of them
 // needs a display. The options Qt itself reads (-platform and the others) are let through to it. Returns the status
-// to exit with, or nothing when the game is to start.
-std::optional<int> handleCommandLine(int argc, char **argv);
+// to exit with, or nothing when the game is to start with the choices it wrote.
+std::optional<int> handleCommandLine(int argc, char **argv, Choices &choices);
 
 // Until the application object stands with a screen, a failure to open the window system ends the program with
 // status noDisplayStatus rather than an abort, and one line naming the variables looked at and the cause: "no

@@ -5,6 +5,7 @@
 // Reads the command line, wires the real services and opens the story window.
 #include "BuildInfo.h"
 #include "StartUp.h"
+#include "arena/Arena.h"
 #include "assets/Pictures.h"
 #include "screens/Calibration.h"
 #include "screens/Story.h"
@@ -25,7 +26,8 @@
 
 int main(int argc, char *argv[])
 {
-    if (const std::optional<int> status = startup::handleCommandLine(argc, argv))
+    startup::Choices choices;
+    if (const std::optional<int> status = startup::handleCommandLine(argc, argv, choices))
         return *status;
     ui::prepareQtEnvironment();
     auto displayGuard = std::make_unique<startup::DisplayGuard>();
@@ -51,6 +53,7 @@ int main(int argc, char *argv[])
         ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, countingLoop, shell, &views,
                              QLocale::system().decimalPoint()});
         messageBox.setProgram(program);
+        program.module<arena::Players>().computerPlaysMelzin = choices.computerPlaysMelzin;
 
         // The game opens on the story window alone.
         program.form<screens::Form4>().Show();

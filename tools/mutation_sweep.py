@@ -65,7 +65,8 @@ SOURCE_SUFFIXES = (".cpp", ".h")
 KNOWN_EQUIVALENTS = [
     # (file, line text, change, reason)
     # Placeholders of members that the window's Form_Load sets before anything reads them.
-    ("arena/Arena.h", "std::int16_t livesP1 = 0;", "*", "Form_Load sets it before anything reads it"),
+    ("arena/Arena.h", "std::int16_t livesP1 = 0; // only where the left side is an exit", "*",
+     "the arenas' Form_Load sets it before anything reads it, where the left side is an exit as in both arenas"),
     ("arena/Arena.h", "std::int16_t livesP2 = 0; // only where the right side is an exit", "*",
      "the two-player arena's Form_Load sets it before anything reads it, and the practice arena never reads it"),
     ("arena/Arena.h", "std::int16_t ballSpeedX = 0;", "*", "Form_Load sets it before anything reads it"),
@@ -82,20 +83,25 @@ KNOWN_EQUIVALENTS = [
      "a heading's y is -1 or +1, never 0"),
     ("arena/Arena.cpp", "if (imgBall.Top() <= 0 && headingOf(ballDir).y < 0)", "0 -> 1 #2",
      "a heading's y is -1 or +1: below 1 is below 0"),
-    ("arena/Arena.cpp", "if (imgBall.Left() >= std::get<PracticeWall>(m_rules.right).left && headingOf(ballDir).x > 0)",
-     "> -> >=", "a heading's x is -1 or +1, never 0"),
-    ("arena/Arena.cpp", "if (imgBall.Left() >= std::get<PracticeWall>(m_rules.right).left && headingOf(ballDir).x > 0)",
-     "0 -> -1", "a heading's x is -1 or +1: above -1 is above 0"),
+    # A side's or a paddle's sign is -1 or +1, never 0.
+    ("arena/Arena.cpp", "if (ballReaches(side.towards, side.towards < 0 ? leftExitLine : Width() - rightExitMargin))",
+     "< -> <=", "a side's sign is -1 or +1, never 0"),
+    ("arena/Arena.cpp", "if (ballReaches(side.towards, side.towards < 0 ? leftExitLine : Width() - rightExitMargin))",
+     "0 -> 1", "a side's sign is -1 or +1: below 1 is below 0"),
+    ("arena/Arena.cpp", "return towards < 0 ? imgBall.Left() <= line : imgBall.Left() >= line;", "< -> <=",
+     "a side's sign is -1 or +1, never 0"),
+    ("arena/Arena.cpp", "return towards < 0 ? imgBall.Left() <= line : imgBall.Left() >= line;", "0 -> 1",
+     "a side's sign is -1 or +1: below 1 is below 0"),
     # The hole's draw: d is in [0, 1), so r = 1 + floor(4 d) is 1 to 4.
     ("arena/Arena.cpp", "if (r >= 1 && r <= int(holeThrows.size())) {", "1 -> 0",
      "the generator draws d from [0, 1), so r is never below 1"),
-    ("arena/Arena.h", "return BallDir((y > 0 ? 2 : 0) + (x > 0 ? 1 : 0));", "> -> >= #1",
+    ("arena/BallDir.h", "return BallDir((y > 0 ? 2 : 0) + (x > 0 ? 1 : 0));", "> -> >= #1",
      "a heading's y is -1 or +1, never 0"),
-    ("arena/Arena.h", "return BallDir((y > 0 ? 2 : 0) + (x > 0 ? 1 : 0));", "> -> >= #2",
+    ("arena/BallDir.h", "return BallDir((y > 0 ? 2 : 0) + (x > 0 ? 1 : 0));", "> -> >= #2",
      "a heading's x is -1 or +1, never 0"),
-    ("arena/Arena.h", "return BallDir((y > 0 ? 2 : 0) + (x > 0 ? 1 : 0));", "0 -> -1 #1",
+    ("arena/BallDir.h", "return BallDir((y > 0 ? 2 : 0) + (x > 0 ? 1 : 0));", "0 -> -1 #1",
      "a heading's y is -1 or +1: above -1 is above 0"),
-    ("arena/Arena.h", "return BallDir((y > 0 ? 2 : 0) + (x > 0 ? 1 : 0));", "0 -> -1 #3",
+    ("arena/BallDir.h", "return BallDir((y > 0 ? 2 : 0) + (x > 0 ? 1 : 0));", "0 -> -1 #3",
      "a heading's x is -1 or +1: above -1 is above 0"),
 ]
 

@@ -28,7 +28,7 @@ void sendBallOut(ArenaForm &a, bool left)
 // The exit on one side of an arena, as its rules record has it.
 const arena::ArenaExit &exitOf(const arena::ArenaRules &rules, bool left)
 {
-    return left ? rules.leftExit : std::get<arena::ArenaExit>(rules.right);
+    return std::get<arena::ArenaExit>(left ? rules.left : rules.right);
 }
 
 enum class Told { Nothing, LostLife, Ending };
@@ -43,8 +43,28 @@ private:
     static arena::ArenaRules rules()
     {
         arena::ArenaRules fourLives = arena::twoPlayerRules;
-        fourLives.leftExit.startingLives = 4;
+        std::get<arena::ArenaExit>(fourLives.left).startingLives = 4;
         return fourLives;
+    }
+};
+
+// A third arena as a record alone: Melzin against a wall on the left, Torvak's paddle out of sight and nobody's.
+class MelzinAgainstAWall : public ArenaForm
+{
+public:
+    explicit MelzinAgainstAWall(ui::Program &program) : ArenaForm(program, rules()) {}
+
+private:
+    static arena::ArenaRules rules()
+    {
+        arena::ArenaRules wall = arena::twoPlayerRules;
+        wall.caption = QStringLiteral("Zandrel Melzin Practice Arena");
+        wall.p1 = {{-1000, 2280}, arena::Nobody{}};
+        wall.left = arena::Wall{400};
+        auto &exit = std::get<arena::ArenaExit>(wall.right);
+        exit.ending = QStringLiteral("Practice is over");
+        exit.showWinner = nullptr;
+        return wall;
     }
 };
 
@@ -202,6 +222,39 @@ private slots:
         const QString lost = QStringLiteral("Torvak looses a life");
         QCOMPARE(game.messages.prompts(), (QStringList{lost, lost, lost, QStringLiteral("Melzin Wins the battle!")}));
         QVERIFY(game.program.isLoaded<victory::Form6>());
+    }
+
+    void aThirdArenaIsARecord()
+    {
+        GameFixture game;
+        auto &a = game.form<MelzinAgainstAWall>();
+        a.Show();
+        QCOMPARE(a.livesP2, std::int16_t(3));
+        // The wall sends back a ball that reaches it moving left.
+        a.imgBall.setLeft(400);
+        a.imgBall.setTop(1000);
+        a.ballDir = arena::BallDir::ul;
+        a.ArenaTick();
+        QCOMPARE(a.ballDir, QStringLiteral("ur"));
+        QCOMPARE(a.imgBall.Left(), 440.f);
+        // Torvak's keys move nothing, Melzin's arrows move his paddle, and the paddle nobody moves is not held.
+        game.program.keyUp(a, ui::keyA, 0);
+        game.program.keyUp(a, ui::keyUp, 0);
+        QCOMPARE(a.imgP1.Top(), 2280.f);
+        QCOMPARE(a.imgP2.Top(), 2200.f);
+        a.imgP1.setTop(0);
+        a.ArenaTick();
+        QCOMPARE(a.imgP1.Top(), 0.f);
+
+        a.Timer1.setInterval(20);
+        for (int i = 0; i < 3; ++i) {
+            sendBallOut(a, false);
+            a.ArenaTick();
+        }
+        const QString lost = QStringLiteral("Melzin looses a life");
+        QCOMPARE(game.messages.prompts(), (QStringList{lost, lost, QStringLiteral("Practice is over")}));
+        QCOMPARE(a.livesP1, std::int16_t(0));
+        QCOMPARE(game.program.loadedForms().size(), size_t(1));
     }
 
     void practiceEndsWithAMessageAndNoWindow()

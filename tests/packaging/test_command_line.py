@@ -146,6 +146,7 @@ CASES = [
     ("--version to a full disk", full_disk("--version")),
     ("--help to a full disk", full_disk("--help")),
     ("Qt's own option", qt_option_reaches_qt()),
+    ("the game's own option with Qt's", qt_option_reaches_qt("--computer")),
     ("Qt's debugger option with its value", qt_option_reaches_qt("-qmljsdebugger=port:39871,block:no")),
 ]
 

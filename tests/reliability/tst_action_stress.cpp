@@ -239,7 +239,8 @@ private:
             if (std::size_t(arena->ballDir) >= arena::headings.size())
                 return QStringLiteral("ballDir %1 in %2").arg(int(arena->ballDir)).arg(arena->Caption());
             const arena::ArenaRules &rules = arena->rules();
-            if (arena->livesP1 < 1 || arena->livesP1 > rules.leftExit.startingLives)
+            const auto *leftExit = std::get_if<arena::ArenaExit>(&rules.left);
+            if (leftExit && (arena->livesP1 < 1 || arena->livesP1 > leftExit->startingLives))
                 return QStringLiteral("livesP1 %1 in %2").arg(arena->livesP1).arg(arena->Caption());
             const auto *rightExit = std::get_if<arena::ArenaExit>(&rules.right);
             if (rightExit && (arena->livesP2 < 1 || arena->livesP2 > rightExit->startingLives))

@@ -10,6 +10,7 @@
 #include "ui/Program.h"
 #include "victory/VictoryForms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <variant>
@@ -83,10 +84,10 @@ constexpr std::int16_t startSpeed = 40;
 
 constexpr Place ballStart{3840, 240};
 constexpr Place ballParked{100, 100};
-constexpr Place p1Start{240, 2280};
-constexpr float paddleResetTop = p1Start.top; // both paddles go back to the height Torvak's starts at
-constexpr float rightExitMargin = 250;        // from the window's outer width
-constexpr float bottomWallMargin = 550;       // from the window's outer height
+constexpr float paddleResetTop = 2280; // both paddles go back to the height Torvak's starts at
+constexpr float leftExitLine = 0;
+constexpr float rightExitMargin = 250; // from the window's outer width
+constexpr float bottomWallMargin = 550; // from the window's outer height
 constexpr std::int16_t paddleSpeedUp = 5;
 constexpr std::int16_t holeSpeed = 65;
 constexpr float paddleTopLimit = 20;
@@ -103,6 +104,41 @@ struct HoleThrow
 };
 constexpr std::array<HoleThrow, 4> holeThrows{{
     {BallDir::ur, 1035}, {BallDir::dl, -10}, {BallDir::dr, 1035}, {BallDir::ul, -10}}};
+
+// The two paddles, left then right, and the horizontal sign of a ball that moves towards each.
+struct Paddle
+{
+    ui::Image ArenaForm::*picture;
+    PaddleRules ArenaRules::*rules;
+    int towards;
+};
+constexpr std::array<Paddle, 2> paddles{
+    {{&ArenaForm::imgP1, &ArenaRules::p1, -1}, {&ArenaForm::imgP2, &ArenaRules::p2, +1}}};
+
+// The two sides, left then right: the lives that guard an exit there, and the sign of a ball that moves towards it.
+struct Side
+{
+    ArenaSide ArenaRules::*rules;
+    std::int16_t ArenaForm::*lives;
+    int towards;
+};
+constexpr std::array<Side, 2> sides{
+    {{&ArenaRules::left, &ArenaForm::livesP1, -1}, {&ArenaRules::right, &ArenaForm::livesP2, +1}}};
+
+// The tick holds inside the arena a paddle that somebody moves.
+bool played(const PaddleRules &paddle)
+{
+    return !std::holds_alternative<Nobody>(paddle.mover);
+}
+
+ArenaRules withComputerAt(PaddleRules ArenaRules::*paddle, ArenaRules rules)
+{
+    (rules.*paddle).mover = Computer{};
+    return rules;
+}
+
+// Torvak's paddle is the same in both arenas.
+const PaddleRules torvakAtTheKeys{{240, 2280}, Keys{ui::keyA, ui::keyZ}};
 
 // Holds a paddle inside the arena.
 void holdInside(ui::Image &paddle)
@@ -133,29 +169,29 @@ const ArenaRules twoPlayerRules{
     .caption = QStringLiteral("Zandrel Torvak Vs Melzin"),
     .clientWidth = 7905,
     .clientHeight = 5625,
-    .p2 = {7080, 2400},
     .hole = {3360, 2160},
     .keyStep = 200,
-    .leftExit = {3, torvakLoosesALife, melzinWinsTheBattle, &show<victory::Form6>},
+    .p1 = torvakAtTheKeys,
+    .p2 = {{7080, 2400}, Keys{ui::keyUp, ui::keyDown}},
+    .left = ArenaExit{3, torvakLoosesALife, melzinWinsTheBattle, &show<victory::Form6>},
     .right = ArenaExit{3, melzinLoosesALife, torvakWinsTheBattle, &show<victory::Form5>},
-    .arrowsMoveP2 = true,
     .p2Stacking = P2Stacking::BetweenBallAndP1,
-    .holdP2Inside = true,
 };
+
+const ArenaRules againstComputerRules = withComputerAt(&ArenaRules::p2, twoPlayerRules);
 
 const ArenaRules practiceRules{
     .kind = ArenaKind::Practice,
     .caption = QStringLiteral("Zandrel Torvak Practice Arena"),
     .clientWidth = 5550,
     .clientHeight = 5625,
-    .p2 = {5880, 2760}, // wholly right of the client area
     .hole = {3960, 2160},
     .keyStep = 150,
-    .leftExit = {3, torvakLoosesALife, needMorePractice, nullptr},
-    .right = PracticeWall{5240},
-    .arrowsMoveP2 = false,
+    .p1 = torvakAtTheKeys,
+    .p2 = {{5880, 2760}, Nobody{}}, // wholly right of the client area
+    .left = ArenaExit{3, torvakLoosesALife, needMorePractice, nullptr},
+    .right = Wall{5240},
     .p2Stacking = P2Stacking::InFrontOfAll,
-    .holdP2Inside = false,
 };
 
 ArenaForm::ArenaForm(ui::Program &program, const ArenaRules &rules)
@@ -163,8 +199,8 @@ ArenaForm::ArenaForm(ui::Program &program, const ArenaRules &rules)
       imgBlackHole(*this, QStringLiteral("imgBlackHole"), rules.hole.left, rules.hole.top,
                    builtIn(PictureId::BlackHole)),
       imgBall(*this, QStringLiteral("imgBall"), ballStart.left, ballStart.top, builtIn(PictureId::Earth)),
-      imgP2(*this, QStringLiteral("imgP2"), rules.p2.left, rules.p2.top, builtIn(PictureId::Melzin)),
-      imgP1(*this, QStringLiteral("imgP1"), p1Start.left, p1Start.top, builtIn(PictureId::Torvak)),
+      imgP2(*this, QStringLiteral("imgP2"), rules.p2.start.left, rules.p2.start.top, builtIn(PictureId::Melzin)),
+      imgP1(*this, QStringLiteral("imgP1"), rules.p1.start.left, rules.p1.start.top, builtIn(PictureId::Torvak)),
       Timer1(*this, QStringLiteral("Timer1"), 0, true),
       m_rules(rules)
 {
@@ -172,6 +208,25 @@ ArenaForm::ArenaForm(ui::Program &program, const ArenaRules &rules)
     stackControls();
     addTimer(Timer1);
     Timer1.onTimer = [this] { Timer1_Timer(); };
+    seatComputers();
+}
+
+void ArenaForm::seatComputers()
+{
+    for (std::size_t i = 0; i < paddles.size(); ++i) {
+        if (const auto *computer = std::get_if<Computer>(&(m_rules.*paddles[i].rules).mover))
+            addTimer(m_computers[i].emplace(seatAt(paddles[i].picture), computer->pace).timer());
+    }
+}
+
+Seat ArenaForm::seatAt(ui::Image ArenaForm::*picture)
+{
+    const auto seated = std::find_if(paddles.begin(), paddles.end(),
+                                     [&](const Paddle &candidate) { return candidate.picture == picture; });
+    ui::Image &paddle = this->*picture;
+    return {*this, Timer1, imgBall, ballDir, imgBlackHole, paddle, seated->towards, Height() - bottomWallMargin,
+            paddleTopReset, paddleBottomReset, m_rules.keyStep,
+            [this, &paddle](int sign) { stepPaddle(paddle, sign); }};
 }
 
 void ArenaForm::addBackdrop()
@@ -209,9 +264,9 @@ void ArenaForm::stackControls()
 
 void ArenaForm::Form_Load()
 {
-    livesP1 = m_rules.leftExit.startingLives;
-    if (const auto *rightExit = std::get_if<ArenaExit>(&m_rules.right))
-        livesP2 = rightExit->startingLives;
+    for (const Side &side : sides)
+        if (const auto *exit = std::get_if<ArenaExit>(&(m_rules.*side.rules)))
+            this->*side.lives = exit->startingLives;
     ballDir = startDir;
     ballSpeedX = startSpeed;
     ballSpeedY = startSpeed;
@@ -232,11 +287,24 @@ void ArenaForm::ArenaTick()
     holdPaddlesInside();
 }
 
+// The left side, then the right; each reads the ball's Left afresh. An exit takes a life; a wall sends back a ball
+// that moves towards it.
 void ArenaForm::applyExits()
 {
-    if (imgBall.Left() <= 0)
-        applyLeftExit();
-    applyRightSide();
+    for (const Side &side : sides) {
+        const ArenaSide &rules = m_rules.*side.rules;
+        if (const auto *exit = std::get_if<ArenaExit>(&rules)) {
+            if (ballReaches(side.towards, side.towards < 0 ? leftExitLine : Width() - rightExitMargin))
+                applyExit(this->*side.lives, *exit);
+        } else if (ballReaches(side.towards, std::get<Wall>(rules).left) && headingOf(ballDir).x == side.towards) {
+            ballDir = turnedLeftRight(ballDir);
+        }
+    }
+}
+
+bool ArenaForm::ballReaches(int towards, float line) const
+{
+    return towards < 0 ? imgBall.Left() <= line : imgBall.Left() >= line;
 }
 
 // Each wall reads Height and Top afresh; a ball turned at the bottom is not turned again at the top.
@@ -258,12 +326,6 @@ void ArenaForm::moveBall()
 
 void ArenaForm::reboundFromPaddles()
 {
-    struct Paddle
-    {
-        ui::Image ArenaForm::*picture;
-        int towards; // the horizontal sign of a ball that moves towards it
-    };
-    static constexpr std::array<Paddle, 2> paddles{{{&ArenaForm::imgP1, -1}, {&ArenaForm::imgP2, +1}}};
     for (const Paddle &paddle : paddles)
         reboundFrom(this->*paddle.picture, paddle.towards);
 }
@@ -297,28 +359,12 @@ void ArenaForm::passBlackHole()
     ballSpeedX = holeSpeed;
 }
 
+// Each paddle's two limits concern it alone, so the order of the paddles does not matter.
 void ArenaForm::holdPaddlesInside()
 {
-    if (m_rules.holdP2Inside)
-        holdInside(imgP2);
-    holdInside(imgP1);
-}
-
-void ArenaForm::applyLeftExit()
-{
-    applyExit(livesP1, m_rules.leftExit);
-}
-
-void ArenaForm::applyRightSide()
-{
-    if (const auto *exit = std::get_if<ArenaExit>(&m_rules.right)) {
-        if (imgBall.Left() >= Width() - rightExitMargin)
-            applyExit(livesP2, *exit);
-        return;
-    }
-    // The practice wall sends the ball back.
-    if (imgBall.Left() >= std::get<PracticeWall>(m_rules.right).left && headingOf(ballDir).x > 0)
-        ballDir = turnedLeftRight(ballDir);
+    for (const Paddle &paddle : paddles)
+        if (played(m_rules.*paddle.rules))
+            holdInside(this->*paddle.picture);
 }
 
 // Only the lives the exit can reach count: from its starting lives down to the last, any other value does nothing.
@@ -344,32 +390,26 @@ void ArenaForm::applyExit(std::int16_t &lives, const ArenaExit &exit)
     }
 }
 
-// Codes are tested in this order; in an arena whose arrows do not move imgP2 they do nothing.
+// A key moves the paddle whose key it is; the keys of a paddle that the computer or nobody moves do nothing.
 void ArenaForm::Form_KeyUp(int KeyCode, int Shift)
 {
     (void)Shift; // A moves the paddle with or without Shift
-    struct Key
-    {
-        int code;
-        ui::Image ArenaForm::*paddle;
-        int sign; // -1 up, +1 down
-    };
-    static constexpr std::array<Key, 4> keys{{{ui::keyA, &ArenaForm::imgP1, -1},
-                                              {ui::keyUp, &ArenaForm::imgP2, -1},
-                                              {ui::keyZ, &ArenaForm::imgP1, +1},
-                                              {ui::keyDown, &ArenaForm::imgP2, +1}}};
-    for (const Key &key : keys) {
-        if (KeyCode != key.code)
-            continue;
-        if (key.paddle == &ArenaForm::imgP2 && !m_rules.arrowsMoveP2)
-            return;
-        ui::Image &paddle = this->*key.paddle;
-        paddle.setTop(paddle.Top() + float(key.sign) * m_rules.keyStep);
-        return;
+    for (const Paddle &paddle : paddles) {
+        const auto *keys = std::get_if<Keys>(&(m_rules.*paddle.rules).mover);
+        if (keys && (KeyCode == keys->up || KeyCode == keys->down))
+            stepPaddle(this->*paddle.picture, KeyCode == keys->up ? -1 : +1);
     }
 }
 
-Form1::Form1(ui::Program &program) : ArenaForm(program, twoPlayerRules) {}
+void ArenaForm::stepPaddle(ui::Image &paddle, int sign)
+{
+    paddle.setTop(paddle.Top() + float(sign) * m_rules.keyStep);
+}
+
+Form1::Form1(ui::Program &program)
+    : ArenaForm(program, program.module<Players>().computerPlaysMelzin ? againstComputerRules : twoPlayerRules)
+{
+}
 
 Form3::Form3(ui::Program &program) : ArenaForm(program, practiceRules) {}
 

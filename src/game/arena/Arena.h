@@ -6,57 +6,22 @@
 #pragma once
 
 #include "Backdrop.h"
+#include "BallDir.h"
+#include "ComputerPlayer.h"
 #include "ui/Form.h"
 #include "ui/KeyCodes.h"
 
-#include <QLatin1String>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <variant>
 
 namespace arena {
 
+// Which arena a record describes, for those who ask; the arena itself reads only the rest of the record.
 enum class ArenaKind { TwoPlayer, Practice };
-
-// The ball's direction: up or down, then left or right.
-enum class BallDir : std::uint8_t { ul, ur, dl, dr };
-
-// What a direction does to the ball's move: -1 towards Left 0 or Top 0, +1 away from it.
-struct Heading
-{
-    int x;
-    int y;
-    const char *code; // the direction as the game writes it
-};
-
-inline constexpr std::array<Heading, 4> headings{{{-1, -1, "ul"}, {+1, -1, "ur"}, {-1, +1, "dl"}, {+1, +1, "dr"}}};
-
-constexpr const Heading &headingOf(BallDir dir)
-{
-    return headings[std::size_t(dir)];
-}
-
-constexpr BallDir ballDirOf(int x, int y)
-{
-    return BallDir((y > 0 ? 2 : 0) + (x > 0 ? 1 : 0));
-}
-
-constexpr BallDir turnedLeftRight(BallDir dir)
-{
-    return ballDirOf(-headingOf(dir).x, headingOf(dir).y);
-}
-
-constexpr BallDir turnedUpDown(BallDir dir)
-{
-    return ballDirOf(headingOf(dir).x, -headingOf(dir).y);
-}
-
-inline QLatin1String ballDirCode(BallDir dir)
-{
-    return QLatin1String(headingOf(dir).code);
-}
 
 // Shows the window of the player who won a battle.
 using ShowWinner = void (*)(ui::Program &);
@@ -70,34 +35,66 @@ struct ArenaExit
     ShowWinner showWinner;      // none: the ending message is all
 };
 
-// The practice wall on the right: a ball that reaches it moving right is sent back.
-struct PracticeWall
+// A wall: a ball that reaches it moving towards it is sent back.
+struct Wall
 {
-    float left;
+    float left; // the ball's Left at which it turns
+};
+
+// What stands at one side of the arena: an exit, or a wall.
+using ArenaSide = std::variant<ArenaExit, Wall>;
+
+// Who moves a paddle: a person with two keys, each release one key step; the computer, at its pace; or nobody.
+struct Keys
+{
+    int up;
+    int down;
+};
+struct Computer
+{
+    Pace pace = computerPace;
+};
+struct Nobody
+{
+};
+using Mover = std::variant<Keys, Computer, Nobody>;
+
+// A paddle: where it starts and who moves it. The tick holds inside the arena every paddle that somebody moves.
+struct PaddleRules
+{
+    Place start;
+    Mover mover;
 };
 
 // Where imgP2 stands among the arena's pictures, front to back.
 enum class P2Stacking { InFrontOfAll, BetweenBallAndP1 };
 
-// Everything that sets the two arenas apart.
+// Everything that sets one arena apart from another.
 struct ArenaRules
 {
-    ArenaKind kind; // which arena this is, for those who ask; the arena itself reads only what follows
+    ArenaKind kind;
     QString caption;
     float clientWidth;
     float clientHeight;
-    Place p2;
     Place hole;
-    float keyStep;                                // twips a paddle moves per key release
-    ArenaExit leftExit;                           // Torvak's side; its lives are livesP1
-    std::variant<ArenaExit, PracticeWall> right;  // an exit whose lives are livesP2, or the practice wall
-    bool arrowsMoveP2;                            // whether Up and Down move imgP2
+    float keyStep;     // twips a paddle moves per key release, and per move of the computer
+    PaddleRules p1;    // Torvak's, on the left
+    PaddleRules p2;    // Melzin's, on the right
+    ArenaSide left;    // an exit's lives are livesP1
+    ArenaSide right;   // an exit's lives are livesP2
     P2Stacking p2Stacking;
-    bool holdP2Inside;                            // whether imgP2 is held inside the arena like imgP1
 };
 
 extern const ArenaRules twoPlayerRules;
+// The two-player arena with Melzin's paddle moved by the computer; the arrows move nothing there.
+extern const ArenaRules againstComputerRules;
 extern const ArenaRules practiceRules;
+
+// Who plays Melzin in the two-player arena: chosen once, when the program starts, for the whole run.
+struct Players
+{
+    bool computerPlaysMelzin = false;
+};
 
 class ArenaForm : public ui::Form
 {
@@ -110,9 +107,11 @@ public:
     void Timer1_Timer();
     // One step of the game: exits, walls, move, paddles, black hole, paddle limits; every step runs in this order.
     void ArenaTick();
+    // What a player at imgP1 or imgP2 sees of this arena, and its paddle's key step.
+    Seat seatAt(ui::Image ArenaForm::*paddle);
 
     // The arena state.
-    std::int16_t livesP1 = 0;
+    std::int16_t livesP1 = 0; // only where the left side is an exit
     std::int16_t livesP2 = 0; // only where the right side is an exit
     BallDir ballDir = BallDir::dl;
     std::int16_t ballSpeedX = 0;
@@ -133,6 +132,7 @@ protected:
 private:
     void addBackdrop();
     void stackControls();
+    void seatComputers();
 
     // The phases of ArenaTick, in their order.
     void applyExits();
@@ -142,17 +142,21 @@ private:
     void passBlackHole();
     void holdPaddlesInside();
 
-    void applyLeftExit();
-    void applyRightSide();
+    // Whether the ball has reached a line on the side it moves to when its horizontal sign is towards.
+    bool ballReaches(int towards, float line) const;
     // A life lost on one side, or the battle's end when it was the last one.
     void applyExit(std::int16_t &lives, const ArenaExit &exit);
     // Turns a ball that moves towards the paddle (towards: the sign of that move) and speeds it up.
     void reboundFrom(const ui::Image &paddle, int towards);
+    // One key step up (-1) or down (+1), for a key release or a move of the computer; the tick's clamps hold it.
+    void stepPaddle(ui::Image &paddle, int sign);
 
     ArenaRules m_rules;
+    // The computer at imgP1 and at imgP2, where the rules seat it.
+    std::array<std::optional<ComputerPlayer>, 2> m_computers;
 };
 
-// The two-player arena: Torvak on the left (A, Z) against Melzin on the right (Up, Down).
+// The two-player arena: Torvak on the left (A, Z) against Melzin on the right (Up, Down, or the computer).
 class Form1 : public ArenaForm
 {
 public:

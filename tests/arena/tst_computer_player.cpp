@@ -1,0 +1,306 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The computer plays Melzin only as a key release would: one key step at a time, at most once in its pace, answering
+// what it saw its delay before, from what a player sees; the arrows do nothing then, and it stops with the game.
+#include "arena/Arena.h"
+#include "screens/Options.h"
+#include "support/GameFixture.h"
+#include "victory/VictoryForms.h"
+
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using arena::Form1;
+
+namespace {
+
+// One change of imgP2's Top, with the virtual time it came at.
+struct Change
+{
+    std::int64_t ms;
+    float from;
+    float to;
+};
+
+// Records every change of the two-player arena's imgP2 as the window's view is told of it: each move, clamp and reset
+// on its own, even when two come in one millisecond.
+class PaddleWatch : public ui::ViewFactory
+{
+public:
+    std::unique_ptr<ui::FormView> createView(ui::Form &form) override
+    {
+        return std::make_unique<View>(*this, dynamic_cast<Form1 *>(&form) != nullptr);
+    }
+
+    const ui::VirtualScheduler *clock = nullptr;
+    std::vector<Change> changes;
+
+private:
+    struct View : ui::FormView
+    {
+        View(PaddleWatch &watch, bool arena) : watch(watch), arena(arena) {}
+        void setVisible(bool) override {}
+        void setEnabled(bool) override {}
+        void setCaption(const QString &) override {}
+        void recompose() override {}
+        void syncWidget(ui::Control &) override {}
+        void repaint(const ui::RectTwips &before, const ui::RectTwips &after) override
+        {
+            // imgP2 is the only picture of its size at its Left.
+            if (arena && before.left == 7080 && before.width == 555 && before.top != after.top)
+                watch.changes.push_back({watch.clock->now() / 1'000'000, before.top, after.top});
+        }
+        PaddleWatch &watch;
+        bool arena;
+    };
+};
+
+// The game with its views watched, Melzin played by the computer or not.
+struct WatchedGame
+{
+    explicit WatchedGame(bool computer)
+    {
+        watch.clock = &game.clock;
+        game.program.module<arena::Players>().computerPlaysMelzin = computer;
+    }
+    Form1 &battle(std::int32_t speed)
+    {
+        Form1 &a = game.form<Form1>();
+        a.Show();
+        a.Timer1.setInterval(speed);
+        return a;
+    }
+    std::vector<Change> moves() const
+    {
+        std::vector<Change> moves;
+        for (const Change &change : watch.changes)
+            if (std::abs(change.to - change.from) == 200)
+                moves.push_back(change);
+        return moves;
+    }
+
+    PaddleWatch watch;
+    GameFixture game{&watch};
+};
+
+// The most a quick player taps: eight key releases a second.
+constexpr std::int64_t quickestTapMs = 1000 / 8;
+
+bool closedABoxAt(const GameFixture &game, std::int64_t ms, std::int64_t openFor)
+{
+    for (const auto &shown : game.messages.shown())
+        if (shown.at / 1'000'000 + openFor == ms)
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestComputerPlayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Every change of imgP2 is a key step of the computer, at most one in its pace, or the tick's clamp, or the
+    // lost-life reset when a box closes; without the option nothing but the resets moves it.
+    void movesByTheKeyStepAtItsPace_data()
+    {
+        QTest::addColumn<bool>("computer");
+        QTest::addColumn<int>("speed");
+        QTest::newRow("computer, speed 20") << true << 20;
+        QTest::newRow("computer, speed 10") << true << 10;
+        QTest::newRow("keys, speed 20") << false << 20;
+    }
+    void movesByTheKeyStepAtItsPace()
+    {
+        QFETCH(bool, computer);
+        QFETCH(int, speed);
+        WatchedGame watched(computer);
+        GameFixture &game = watched.game;
+        const std::int64_t openFor = 300;
+        game.messages.setOpenFor(openFor);
+        Form1 &a = watched.battle(speed);
+        QCOMPARE(a.timers().size(), std::size_t(computer ? 2 : 1)); // the designed arena holds Timer1 alone
+        // Torvak's paddle follows the ball, so it comes back to Melzin again and again.
+        for (int ms = 0; ms < 120'000 && a.Timer1.Enabled(); ms += 50) {
+            game.advanceMs(50);
+            a.imgP1.setTop(a.imgBall.Top() - 323);
+        }
+
+        std::int64_t lastMove = -1'000'000;
+        int moves = 0;
+        for (const Change &change : watched.watch.changes) {
+            const bool reset = change.to == 2280 && closedABoxAt(game, change.ms, openFor);
+            const bool clamp = (change.from <= 20 && change.to == 50) || (change.from >= 4800 && change.to == 4750);
+            if (reset || clamp)
+                continue;
+            QVERIFY2(std::abs(change.to - change.from) == 200,
+                     qPrintable(QStringLiteral("%1 to %2 at %3 ms").arg(change.from).arg(change.to).arg(change.ms)));
+            QVERIFY2(change.ms - lastMove >= std::max<std::int64_t>(arena::computerPace.moveEvery, quickestTapMs),
+                     qPrintable(QStringLiteral("moves at %1 and %2 ms").arg(lastMove).arg(change.ms)));
+            lastMove = change.ms;
+            ++moves;
+        }
+        if (computer)
+            QVERIFY2(moves >= 20, qPrintable(QString::number(moves)));
+        else
+            QCOMPARE(moves, 0);
+        QVERIFY(game.messages.prompts().size() >= 3); // lives were lost on the way
+    }
+
+    void arrowsDoNothingForTheComputersPaddle_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<float>("p1");
+        QTest::newRow("Up") << ui::keyUp << 2280.f;
+        QTest::newRow("Down") << ui::keyDown << 2280.f;
+        QTest::newRow("A still moves Torvak") << ui::keyA << 2080.f;
+        QTest::newRow("Z still moves Torvak") << ui::keyZ << 2480.f;
+    }
+    void arrowsDoNothingForTheComputersPaddle()
+    {
+        QFETCH(int, key);
+        QFETCH(float, p1);
+        WatchedGame watched(true);
+        Form1 &a = watched.battle(0);
+        watched.game.program.keyUp(a, key, 0);
+        QCOMPARE(a.imgP1.Top(), p1);
+        QCOMPARE(a.imgP2.Top(), 2400.f);
+    }
+
+    // While the arena takes no keys, or a lost-life box is open and the arena's timer is off, the computer makes no
+    // move, though it would; once the battle is over it makes none at all.
+    void stopsWithTheGame()
+    {
+        WatchedGame watched(true);
+        GameFixture &game = watched.game;
+        Form1 &a = watched.battle(20);
+        // The ball goes away from Melzin, so the computer wants its paddle in the middle, and moves it there.
+        a.imgP2.setTop(4600);
+        game.advanceMs(1000);
+        QVERIFY(a.imgP2.Top() < 4600);
+        // A disabled arena takes no key, and no move of the computer either.
+        a.setEnabled(false);
+        a.imgP2.setTop(4600);
+        game.advanceMs(300);
+        QCOMPARE(a.imgP2.Top(), 4600.f);
+        a.setEnabled(true);
+
+        bool checked = false;
+        game.messages.whileOpen([&](const QString &) {
+            a.imgP2.setTop(4600);
+            const std::size_t moves = watched.moves().size();
+            game.advanceMs(3000);
+            QCOMPARE(a.imgP2.Top(), 4600.f);
+            QCOMPARE(watched.moves().size(), moves);
+            checked = true;
+        });
+        a.imgBall.setLeft(-10);
+        game.advanceMs(20);
+        QVERIFY(checked);
+        QCOMPARE(game.messages.prompts(), QStringList{"Torvak looses a life"});
+
+        a.livesP1 = 1;
+        a.imgBall.setLeft(-10);
+        game.advanceMs(20);
+        QCOMPARE(game.messages.prompts().last(), QStringLiteral("Melzin Wins the battle!"));
+        a.imgP2.setTop(4600);
+        game.advanceMs(10'000);
+        QCOMPARE(a.imgP2.Top(), 4600.f);
+    }
+
+    // A throw of the black hole surprises it: whatever the draw, every move until its delay after the draw is the
+    // same. The draws do change what it does later.
+    void drawsChangeNoMoveBeforeTheyAreSeen()
+    {
+        struct Run
+        {
+            std::vector<Change> moves;
+            std::int64_t drawnAt = -1;
+            bool onlyTheHoleDraws = false; // every draw comes right after the hole's reseed
+        };
+        const auto play = [](float draw) {
+            WatchedGame watched(true);
+            GameFixture &game = watched.game;
+            Form1 &a = watched.battle(20);
+            // On a line through the hole's reference point (3618, 2426), 2000 twips away, going up and right: the
+            // computer foresees it near the top and moves up. A throw to the right keeps it going up, one to the left
+            // sends it back to the middle.
+            a.imgBall.setLeft(3618 - 2000 - 97);
+            a.imgBall.setTop(2426 + 2000 - 82);
+            a.ballDir = arena::BallDir::ur;
+            game.random.queue({draw});
+            Run run;
+            for (int ms = 0; ms < 3000; ++ms) {
+                game.advanceMs(1);
+                if (run.drawnAt < 0 && game.random.draws() > 0)
+                    run.drawnAt = game.nowMs();
+            }
+            run.moves = watched.moves();
+            run.onlyTheHoleDraws = game.random.draws() == game.random.reseedsBeforeDraws();
+            return run;
+        };
+        const Run right = play(0.1f); // thrown out to the right, towards Melzin
+        const Run left = play(0.3f);  // thrown out to the left
+        QVERIFY(right.drawnAt > 0);
+        QVERIFY(right.onlyTheHoleDraws && left.onlyTheHoleDraws);
+        QCOMPARE(left.drawnAt, right.drawnAt);
+
+        const auto seenBy = [&](const Run &run) {
+            std::vector<std::pair<std::int64_t, float>> moves;
+            for (const Change &move : run.moves)
+                if (move.ms < run.drawnAt + arena::computerPace.reaction)
+                    moves.emplace_back(move.ms, move.to);
+            return moves;
+        };
+        QVERIFY(seenBy(right).size() >= 3);
+        QVERIFY(seenBy(right) == seenBy(left));
+        std::vector<std::pair<std::int64_t, float>> all[2];
+        for (int i = 0; i < 2; ++i)
+            for (const Change &move : (i == 0 ? right : left).moves)
+                all[i].emplace_back(move.ms, move.to);
+        QVERIFY(all[0] != all[1]);
+    }
+
+    // Started from the options window as a player would, with nobody at Torvak's keys, the battle goes to Melzin;
+    // a closed arena comes back with the computer at Melzin's paddle again.
+    void winsAgainstAnIdleTorvak()
+    {
+        WatchedGame watched(true);
+        GameFixture &game = watched.game;
+        auto &options = game.form<screens::Form2>();
+        options.Show();
+        game.messages.clear();
+        game.messages.setOpenFor(500);
+        game.program.editText(options.txtProcessorSpeed, QStringLiteral("20"));
+        game.program.selectOption(options.optTwo);
+        game.program.click(options.cmdOk);
+        Form1 &a = game.form<Form1>();
+        for (int second = 0; second < 600 && !game.program.isLoaded<victory::Form6>(); ++second)
+            game.advanceMs(1000);
+
+        const QString lost = QStringLiteral("Torvak looses a life");
+        QCOMPARE(game.messages.prompts(), (QStringList{lost, lost, QStringLiteral("Melzin Wins the battle!")}));
+        QVERIFY(game.form<victory::Form6>().Visible());
+        QVERIFY(!game.program.isLoaded<victory::Form5>());
+        QCOMPARE(a.livesP2, std::int16_t(3));
+        QVERIFY(!watched.moves().empty());
+
+        game.program.closeBox(a);
+        game.program.click(options.cmdOk);
+        Form1 &again = game.form<Form1>();
+        QCOMPARE(again.livesP1, std::int16_t(3));
+        game.program.keyUp(again, ui::keyUp, 0);
+        QCOMPARE(again.imgP2.Top(), 2400.f);
+        again.imgP2.setTop(4600);
+        game.advanceMs(1000);
+        QVERIFY(again.imgP2.Top() < 4600);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestComputerPlayer)
+#include "tst_computer_player.moc"
