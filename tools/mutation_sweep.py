@@ -103,6 +103,10 @@ KNOWN_EQUIVALENTS = [
      "a heading's y is -1 or +1: above -1 is above 0"),
     ("arena/BallDir.h", "return BallDir((y > 0 ? 2 : 0) + (x > 0 ? 1 : 0));", "0 -> -1 #3",
      "a heading's x is -1 or +1: above -1 is above 0"),
+    # The counting loop's start: one turn more or fewer of a million; the loop's only use is its running time, and a
+    # turn (a nanosecond or two) is far below the clock's reading and the jitter of any run. The end value is pinned.
+    ("screens/Calibration.cpp", "volatile double counter = 1;", "*",
+     "one turn in a million of a loop that is only timed: below any clock's reading"),
 ]
 
 

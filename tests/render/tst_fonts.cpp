@@ -107,6 +107,45 @@ private slots:
         QCOMPARE(drawn.italic(), italic);
         QCOMPARE(drawn.underline(), underline);
     }
+
+    // Every text and face in the colours it was designed with: the labels' text and background (the names have
+    // none: they are transparent), the graphical buttons' faces, the option buttons' text.
+    void textsAndFacesAreInTheirDesignedColours_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QColor>("expected");
+        const QColor yellow(0xff, 0xff, 0x00), red(0xff, 0x00, 0x00), black(0x00, 0x00, 0x00);
+        GameFixture game;
+        const auto &story = game.form<screens::Form4>();
+        const auto &options = game.form<screens::Form2>();
+        const auto label = [](const char *name, const ui::Label &l, const QColor &fore, const QColor &back) {
+            QTest::addRow("%s text", name) << l.look().foreColor << fore;
+            if (back.isValid())
+                QTest::addRow("%s background", name) << l.look().backColor << back;
+        };
+        label("story text", story.txtStory, yellow, black);
+        label("story heading", story.lblHead, yellow, black);
+        label("Torvak's name", story.lblTorvak, red, QColor());
+        label("Melzin's name", story.lblMelzin, red, QColor());
+        label("game speed", options.Label1, yellow, black);
+        label("options header", options.lblOptionsHeader, yellow, black);
+        label("Torvak wins", game.form<victory::Form5>().Label1, yellow, black);
+        label("Melzin wins", game.form<victory::Form6>().Label1, yellow, black);
+        QTest::newRow("Play face") << story.Command1.look().backColor << red;
+        QTest::newRow("Exit face") << story.cmdExit.look().backColor << red;
+        QTest::newRow("Do Battle face") << options.cmdOk.look().backColor << yellow;
+        QTest::newRow("Instructions face") << options.cmdControls.look().backColor << yellow;
+        QTest::newRow("options Exit face") << options.cmdExit.look().backColor << yellow;
+        QTest::newRow("two players text") << options.optTwo.foreColor() << yellow;
+        QTest::newRow("one player text") << options.optOne.foreColor() << yellow;
+    }
+
+    void textsAndFacesAreInTheirDesignedColours()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(QColor, expected);
+        QCOMPARE(colour, expected);
+    }
 };
 
 QTEST_MAIN(TestFonts)
