@@ -88,7 +88,8 @@ class Gnome:
                        stderr=subprocess.DEVNULL)
 
 
-# Prints every window KWin manages, one line each: its caption, its client area on the screen, whether it is active.
+# Prints every window KWin manages, one line each: its client area on the screen, whether it is active, its id, the
+# caption of the window it belongs to, and its caption.
 KWIN_SCRIPT = """
 const all = workspace.clientList();
 for (let i = 0; i < all.length; ++i) {
@@ -96,7 +97,8 @@ for (let i = 0; i < all.length; ++i) {
     if (!w.normalWindow && !w.dialog) continue;
     const r = w.bufferGeometry;
     print("zandrel-window " + TAG + " " + r.x + " " + r.y + " " + r.width + " " + r.height + " "
-          + (workspace.activeClient === w ? 1 : 0) + " " + (w.transientFor ? w.transientFor.caption : "-") + "\\t"
+          + (workspace.activeClient === w ? 1 : 0) + " " + w.internalId + " "
+          + (w.transientFor ? w.transientFor.caption : "-") + "\\t"
           + w.caption);
 }
 print("zandrel-windows-done " + TAG);
