@@ -153,7 +153,6 @@ class Desktop(Driver):
 
     gives_keyboard = True
     knows_owners = True
-    boxes_over_owner = True
 
     def __init__(self):
         self.user = USER if os.geteuid() == 0 else None
@@ -263,8 +262,6 @@ class KdeWayland(WaylandDesktop):
 
 class GnomeWayland(WaylandDesktop):
     name = "GNOME Wayland"
-    # mutter centres only what it knows as a dialog over its parent, and Qt 6.4 cannot say so.
-    boxes_over_owner = False
 
     @staticmethod
     def maximise_button(window):

@@ -202,12 +202,11 @@ class Driver:
 
     gives_keyboard: the back end's window manager gives the keyboard to the windows the game shows, and keys go
     wherever it put it (a desktop); otherwise each key and click goes to the window named, focused first.
-    knows_owners: Window.parent is known. boxes_over_owner: a message box is placed over the window it belongs to."""
+    knows_owners: Window.parent is known, and a message box is placed over the window it belongs to."""
 
     name = ""
     gives_keyboard = False
     knows_owners = False
-    boxes_over_owner = False
     # Where a window's maximise button is, in its client area's terms, where the game cannot take it away.
     maximise_button = None
     user = None

@@ -142,7 +142,8 @@ def answer_until_won(game, timeout):
 
 class Checks:
     """What a back end's test checks at the steps of the flow, beyond the flow's own checks. By default: a message
-    box belongs to its window and lies over it, where the back end knows and places so; the victory text shows."""
+    box has the keyboard, belongs to its window and lies over it, where the back end knows owners; the victory text
+    shows."""
 
     # The first battle's speed: slow enough that the Earth stays in the field for the first moves.
     slow_speed = "200"
@@ -161,8 +162,7 @@ class Checks:
         owners = [w for w in windows if w.title == owner]
         check(owners, f"'{owner}' is not on screen under its box: {windows}")
         check(box.parent == owner, f"the box belongs to '{box.parent}', not to '{owner}'")
-        if game.driver.boxes_over_owner:
-            check(owners[0].contains(*box.centre()), f"the box {box} is not over its window {owners[0]}")
+        check(owners[0].contains(*box.centre()), f"the box {box} is not over its window {owners[0]}")
         print(f"box over {owners[0]}: {box}")
 
     def before_victory(self, game, options, arena, by_keys):
@@ -197,9 +197,12 @@ def open_options(game, by_keys, checks):
 
 
 def start_battle(game, options, speed, by_keys, two_players=True):
-    """The speed typed over the proposed one in the box that holds the focus, the number of players chosen (by Tab
-    to the choice, an arrow and Space, or a click), Do Battle (Tab and Space, or a click): the arena's window."""
+    """The speed typed over the proposed one in its box (which holds the focus when the window opens, or is
+    clicked), the number of players chosen (by Tab to the choice, an arrow and Space, or a click), Do Battle (Tab
+    and Space, or a click): the arena's window."""
     layout = game.layout
+    if not by_keys:
+        game.click(options, "txtProcessorSpeed")
     game.key(options, "ctrl+a")
     game.type_text(options, speed)
     if by_keys:

@@ -3,12 +3,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """The whole game (flow.py) on one of the desktops players use (GNOME or KDE, on Wayland or on X11, named after the
-program): Play clicked and the warning, owned by the story window; the options, a slow speed, two players and Do
-Battle clicked; the arena has the keyboard and the paddle moves; a lost life's message belongs to the arena, and once
-answered the keys reach the arena again (each box opens over its window wherever the desktop places a box by its
-owner, which mutter on Wayland does not); Do Battle clicked once more while the arena is open gives the arena the
-keyboard again; a fast battle to its victory and the closing text; where Qt draws the decorations (GNOME Wayland),
-the maximise button leaves the window in place; Exit, with status 0.
+program): Play clicked and the warning, owned by the story window; the instructions, owned by the options; a slow
+speed, two players and Do Battle clicked; the arena has the keyboard and the paddle moves; a lost life's message
+belongs to the arena, and once answered the keys reach the arena again (each box opens over its window); Do Battle
+clicked once more while the arena is open gives the arena the keyboard again; a fast battle to its victory and the
+closing text; where Qt draws the decorations (GNOME Wayland), the maximise button leaves the window in place; Exit,
+with status 0.
 
 No key is sent to a chosen window: keys go where the desktop put the keyboard, so each step shows where the game's
 windows took it. Places come from the desktop's window list or, on GNOME Wayland, from the screen's pixels."""
@@ -33,6 +33,18 @@ class OnDesktop(Checks):
     slow_speed = "600"
     # One life is lost before the fast battle.
     least_messages = 2
+
+    def shown(self, game, window):
+        """The instructions, opened from the options window, belong to it and lie over it; Return closes them and
+        the options window has the keyboard again."""
+        layout = game.layout
+        if window.title != layout.options:
+            return
+        game.click(window, "cmdControls")
+        self.box(game, game.find_given(layout.box), layout.options)
+        game.key(None, "Return")
+        check(game.gone(layout.box), f"the instructions stay open after Return: {game.windows()}")
+        game.find_given(layout.options)
 
     def before_victory(self, game, options, arena, by_keys):
         """The first lost life's message belongs to the arena and lies over it; Return answers it and the keyboard

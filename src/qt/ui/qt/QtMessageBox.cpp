@@ -108,6 +108,7 @@ void QtMessageBox::show(const QString &prompt)
         box->setText(prompt);
     else
         box = newBox(prompt, m_icon, owner);
+    m_modal.declareModal(box);
     box->exec();
     if (box)
         m_closed.push_back(box);

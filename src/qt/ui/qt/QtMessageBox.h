@@ -5,6 +5,7 @@
 // The real message box, over the window whose code opened it.
 #pragma once
 
+#include "GtkShellModal.h"
 #include "ui/Services.h"
 
 #include <QIcon>
@@ -43,6 +44,8 @@ private:
 
     QIcon m_icon;
     const Program *m_program = nullptr;
+    // Where the desktop centres only a box it knows as a modal dialog (GNOME on Wayland), it is told so.
+    GtkShellModal m_modal;
     // Owned here while without a window, otherwise by their window, which may take them with it.
     std::vector<QPointer<QMessageBox>> m_closed;
 };
