@@ -63,51 +63,79 @@ def trace_toplevels(text):
     return toplevels, focus
 
 
-def frame_score(is_grey, x0, y, fw, fh):
-    """How much of a frame with its corner at (x0, y) is that grey: its outer edge (without the round corners) and
-    its title bar's last row."""
-    edge = [(x0 + i, y) for i in range(4, fw - 4, 2)] + [(x0 + i, y + fh - 1) for i in range(0, fw, 2)] \
-        + [(x0, y + j) for j in range(4, fh, 2)] + [(x0 + fw - 1, y + j) for j in range(4, fh, 2)] \
-        + [(x0 + i, y + FRAME_TOP - 1) for i in range(0, fw, 2)]
-    return sum(is_grey(px, py) for px, py in edge) / len(edge)
+class GreyRuns:
+    """Where a screen shows the frames' grey: the runs of each row [(first x, x after the last)] and a mask of one
+    byte a pixel (1 for grey), found once."""
+
+    def __init__(self, screen):
+        grey = bytes(FRAME_GREY)
+        pattern = re.compile(re.escape(grey[:1]) + b"+")
+        self.rows = []
+        mask = bytearray(WIDTH * HEIGHT)
+        for y in range(HEIGHT):
+            row = screen.raw[y * WIDTH * 3:(y + 1) * WIDTH * 3]
+            runs = []
+            for match in pattern.finditer(row):
+                # A run of the grey's byte, cut to whole pixels (a pixel before it may end in that byte too).
+                first = (match.start() + 2) // 3
+                last = match.end() // 3
+                if last > first:
+                    runs.append((first, last))
+                    mask[y * WIDTH + first:y * WIDTH + last] = b"\1" * (last - first)
+            self.rows.append(runs)
+        self.mask = bytes(mask)
+
+    def row(self, y, x0, x1):
+        """How many pixels of row y from x0 to x1 (outside) are grey."""
+        if not 0 <= y < HEIGHT:
+            return 0
+        x0, x1 = max(0, x0), min(WIDTH, x1)
+        return self.mask[y * WIDTH + x0:y * WIDTH + max(x0, x1)].count(1)
+
+    def column(self, x, y0, y1):
+        """How many pixels of column x from y0 to y1 (outside) are grey."""
+        if not 0 <= x < WIDTH:
+            return 0
+        y0, y1 = max(0, y0), min(HEIGHT, y1)
+        return self.mask[y0 * WIDTH + x:max(y0, y1) * WIDTH + x:WIDTH].count(1)
+
+    def frame_score(self, x0, y, fw, fh):
+        """How much of a frame with its corner at (x0, y) is that grey: its outer edge (without the round corners)
+        and its title bar's last row."""
+        grey = (self.row(y, x0 + 4, x0 + fw - 4) + self.row(y + fh - 1, x0, x0 + fw)
+                + self.row(y + FRAME_TOP - 1, x0, x0 + fw)
+                + self.column(x0, y + 4, y + fh) + self.column(x0 + fw - 1, y + 4, y + fh))
+        return grey / ((fw - 8) + 2 * fw + 2 * (fh - 4))
 
 
-def frame_at(screen, width, height):
+def frame_at(runs, width, height):
     """The client area (x, y) of a window of this client size in Qt's own decorations, found by the grey of its
     frame: the place where most of the frame's outer edge and of its title bar's last row is that grey (another
     window may cover part of it; the title bar's last row tells the frame from a place lower down in its own grey,
     next to another window's)."""
     fw, fh = width + 2 * FRAME_SIDE, height + FRAME_TOP + FRAME_SIDE
-    grey = bytes(FRAME_GREY)
-
-    def is_grey(x, y):
-        i = (y * WIDTH + x) * 3
-        return 0 <= x < WIDTH and 0 <= y < HEIGHT and screen.raw[i:i + 3] == grey
-
     best, best_score = None, 0.6
     for y in range(0, HEIGHT - fh + 1):
-        row = screen.raw[y * WIDTH * 3:(y + 1) * WIDTH * 3]
-        x = row.find(grey * 8)
-        while x != -1:
-            x0 = x // 3
-            if x % 3 == 0 and not is_grey(x0 - 1, y):
-                # The title bar's top corners are round: its top row may be up to 3 rows above this one.
-                for top in range(max(0, y - 3), y + 1):
-                    score = frame_score(is_grey, x0, top, fw, fh)
-                    if score > best_score:
-                        best, best_score = (x0 + FRAME_SIDE, top + FRAME_TOP), score
-            x = row.find(grey * 8, x + 3)
+        for first, last in runs.rows[y]:
+            if last - first < 8:
+                continue
+            # The title bar's top corners are round: its top row may be up to 3 rows above this one.
+            for top in range(max(0, y - 3), y + 1):
+                score = runs.frame_score(first, top, fw, fh)
+                if score > best_score:
+                    best, best_score = (first + FRAME_SIDE, top + FRAME_TOP), score
     return best
 
 
 def trace_windows(game, screen):
     """The game's windows from its own Wayland trace, placed by the frames on the screen."""
     toplevels, focus = trace_toplevels(game.error_output())
+    runs = GreyRuns(screen)
     found = []
     for tid, top in toplevels.items():
         if not top["size"]:
             continue
-        place = frame_at(screen, *top["size"])
+        place = frame_at(runs, *top["size"])
         if place is None:
             continue
         parent = toplevels.get(top["parent"], {}).get("title")
@@ -153,18 +181,17 @@ class Desktop(Driver):
 
     gives_keyboard = True
     knows_owners = True
-
-    def __init__(self):
-        self.user = USER if os.geteuid() == 0 else None
-        super().__init__()
+    user = USER if os.geteuid() == 0 else None
 
     def focus(self, window):
         raise Failure(f"{self.name}: keys go where the desktop puts the keyboard; no window is focused for them")
 
     def grab(self, game, window):
-        """The window's client area, cut from the whole screen where the window is now (its place None when the
-        desktop no longer shows it)."""
-        screen = self.screen()
+        return self.crop_where_now(game, window, self.screen())
+
+    def crop_where_now(self, game, window, screen):
+        """The window's client area, cut from the screen where the window is now (its place None when the desktop
+        no longer shows it)."""
         now = [w for w in self.windows(game, screen) if w.handle == window.handle]
         shot = screen.crop(*(now[0] if now else window).rect())
         shot.place = now[0].rect() if now else None
@@ -175,9 +202,7 @@ class X11Desktop(Desktop, XServer):
     """Xvfb with GNOME's or KDE's window manager on it, under a session bus; the game on X11."""
 
     def __init__(self, name, window_manager):
-        self.name = name
-        self.window_manager = window_manager.split()
-        Desktop.__init__(self)
+        super().__init__(window_manager.split(), name)
 
     def start_window_manager(self):
         session_bus(self, "exec " + " ".join(self.window_manager))
@@ -280,6 +305,16 @@ class GnomeWayland(WaylandDesktop):
 
     def windows(self, game, screen=None):
         return trace_windows(game, screen or self.screen())
+
+    def grab(self, game, window):
+        """The window's client area, cut from the whole screen where its frame still is, else where it is now."""
+        screen = self.screen()
+        fw, fh = window.width + 2 * FRAME_SIDE, window.height + FRAME_TOP + FRAME_SIDE
+        if GreyRuns(screen).frame_score(window.x - FRAME_SIDE, window.y - FRAME_TOP, fw, fh) > 0.6:
+            shot = screen.crop(*window.rect())
+            shot.place = window.rect()
+            return shot
+        return self.crop_where_now(game, window, screen)
 
     def filter_errors(self, text):
         """The game's standard error without the lines of its Wayland trace."""

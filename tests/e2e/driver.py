@@ -311,9 +311,10 @@ def copy_pictures(source, folder):
 
 class Game:
     """The program started on a driver in a folder of its own that holds its picture files (or in the folder cwd),
-    with its standard error kept; run as the driver's user, from a copy in that folder, when the driver has one."""
+    with its standard error kept; run as the driver's user, from a copy in that folder, when the driver has one;
+    under a wrapper (a command that runs it as its child, strace for example) when given."""
 
-    def __init__(self, driver, program, cwd=None, env=None, args=()):
+    def __init__(self, driver, program, cwd=None, env=None, args=(), wrapper=()):
         self.driver = driver
         self.layout = driver.layout
         self.workdir = private_folder("zandrel-e2e-game-")
@@ -334,9 +335,12 @@ class Game:
         self.stderr = open(os.path.join(self.workdir, "stderr.txt"), "w+")
         self.painted = set()
         self.proc = None
+        self.program = program
+        self.wrapped = bool(wrapper)
+        self._pid = None
         for _ in range(50):
             try:
-                self.proc = subprocess.Popen([program, *args], cwd=cwd or self.workdir, env=game_env,
+                self.proc = subprocess.Popen([*wrapper, program, *args], cwd=cwd or self.workdir, env=game_env,
                                              stdout=subprocess.DEVNULL, stderr=self.stderr, **as_user(driver.user))
                 break
             except OSError as error:
@@ -345,6 +349,25 @@ class Game:
                     raise
                 time.sleep(0.1)
         driver.attach(self)
+
+    @property
+    def pid(self):
+        """The game's process id (under a wrapper, the wrapper's child that runs the program)."""
+        if self._pid is None:
+            self._pid = self.proc.pid if not self.wrapped else wait_until(self.wrapped_pid, 30)
+            check(self._pid, f"{self.program} did not start under its wrapper")
+        return self._pid
+
+    def wrapped_pid(self):
+        for pid in os.listdir("/proc"):
+            try:
+                if pid.isdigit() and os.readlink(f"/proc/{pid}/exe") == os.path.realpath(self.program):
+                    with open(f"/proc/{pid}/stat") as f:
+                        if int(f.read().rsplit(")", 1)[1].split()[1]) == self.proc.pid:
+                            return int(pid)
+            except OSError:
+                pass
+        return None
 
     # Windows.
 
@@ -488,8 +511,9 @@ def run(make_driver, test, *test_args):
         return game
 
     try:
+        layout = Layout.of(program)
         driver = make_driver()
-        driver.layout = Layout.of(program)
+        driver.layout = layout
         test(start, driver, *test_args)
         print("1 passed, 0 failed")
         return 0

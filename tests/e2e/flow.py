@@ -10,7 +10,7 @@ mouse). A back end's test adds its own checks at the steps of the flow (Checks).
 
 import time
 
-from driver import check, wait_until
+from driver import check
 
 TORVAK_RED = (255, 0, 0)
 MELZIN_PURPLE = (128, 0, 128)

@@ -84,10 +84,12 @@ class Sway(Driver):
 
     keeps_keyboard = True
 
+    # sway refuses to run as root.
+    user = USER if os.geteuid() == 0 else None
+
     def __init__(self, xwayland=False):
         self.xwayland = xwayland
         self.name = "sway (Xwayland)" if xwayland else "sway"
-        self.user = USER if os.geteuid() == 0 else None
         self.keyboard = None
         super().__init__()
 
@@ -150,7 +152,7 @@ class Sway(Driver):
 
     def windows(self, game):
         return [Window(v["name"], *content_box(v), v["focused"], None, v["id"]) for v in self.views()
-                if v.get("pid") == game.proc.pid and v.get("visible")]
+                if v.get("pid") == game.pid and v.get("visible")]
 
     def send_key(self, name, pressed):
         self.keyboard.send_key(name, pressed)

@@ -14,6 +14,7 @@ import re
 import signal
 import subprocess
 import sys
+import time
 
 from driver import KEY_CODES, Driver, Picture, Window, as_user, check
 
@@ -38,12 +39,9 @@ def start_xvfb(spawn=subprocess.Popen, *options):
 class XServer(Driver):
     """Xvfb with nothing else on it, or with a window manager (its command line) running on it."""
 
-    name = "Xvfb"
-
-    def __init__(self, window_manager=None):
+    def __init__(self, window_manager=None, name=None):
         self.window_manager = window_manager
-        if window_manager:
-            self.name = f"Xvfb with {window_manager[0]}"
+        self.name = name or (f"Xvfb with {window_manager[0]}" if window_manager else "Xvfb")
         super().__init__()
 
     def start(self):
@@ -67,7 +65,7 @@ class XServer(Driver):
     def windows(self, game, screen=None):
         active = self.active_window()
         found = []
-        for wid in self.run("xdotool", "search", "--onlyvisible", "--pid", str(game.proc.pid)).split():
+        for wid in self.run("xdotool", "search", "--onlyvisible", "--pid", str(game.pid)).split():
             # xwininfo's absolute corner (xdotool's is off by the frame under a reparenting window manager).
             info = self.run("xwininfo", "-id", wid)
             values = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info))
@@ -98,7 +96,8 @@ class XServer(Driver):
             self.focus(window)
 
     def click_at(self, x, y):
-        self.run("xdotool", "mousemove", "--sync", str(x), str(y))
+        self.run("xdotool", "mousemove", str(x), str(y))
+        time.sleep(0.1)
         self.run("xdotool", "click", "1")
 
     def grab(self, game, window):
@@ -107,6 +106,9 @@ class XServer(Driver):
         check(len(raw) == window.width * window.height * 3,
               f"a picture of {len(raw)} bytes of {window} (gone, or resized?)")
         return Picture(window.width, window.height, raw, window.handle)
+
+    def save_png(self, window, path):
+        subprocess.run(["import", "-silent", "-window", str(window.handle), path], env=self.env, check=True)
 
 
 def serve():
