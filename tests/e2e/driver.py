@@ -428,9 +428,18 @@ class Game:
         self.driver.send_key(name, False)
         time.sleep(0.3)
 
+    def ready(self, window):
+        """The window once it has painted, where it is now (a window manager may move it once it has framed it)."""
+        if window.handle not in self.painted:
+            self.screenshot(window)
+        now = [w for w in self.windows() if w.handle == window.handle]
+        return now[0] if now else window
+
     def click(self, window, where):
-        """A click on a control of the window (its name in the window's layout) or at a point of its client area."""
+        """A click on a control of the window (its name in the window's layout) or at a point of its client area,
+        once the window has painted, as a person clicks what they see."""
         x, y = self.layout.point(window.title, where) if isinstance(where, str) else where
+        window = self.ready(window)
         if not self.driver.gives_keyboard:
             self.driver.focus(window)
         self.driver.click_at(window.x + x, window.y + y)

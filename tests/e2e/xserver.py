@@ -100,12 +100,20 @@ class XServer(Driver):
         time.sleep(0.1)
         self.run("xdotool", "click", "1")
 
+    def place(self, window):
+        """The window's client area on the screen now: x, y, width, height."""
+        values = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)",
+                                 self.run("xwininfo", "-id", str(window.handle))))
+        return tuple(int(values.get(k, -1)) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                                                      "Height"))
+
     def grab(self, game, window):
+        """The window's client area; its place None when the window moved meanwhile."""
+        place = self.place(window)
         raw = subprocess.run(["import", "-silent", "-window", str(window.handle), "-depth", "8", "rgb:-"],
                              env=self.env, capture_output=True, **as_user(self.user)).stdout
-        check(len(raw) == window.width * window.height * 3,
-              f"a picture of {len(raw)} bytes of {window} (gone, or resized?)")
-        return Picture(window.width, window.height, raw, window.handle)
+        check(len(raw) == place[2] * place[3] * 3, f"a picture of {len(raw)} bytes of {window} (gone, or resized?)")
+        return Picture(place[2], place[3], raw, place if self.place(window) == place else None)
 
     def save_png(self, window, path):
         subprocess.run(["import", "-silent", "-window", str(window.handle), path], env=self.env, check=True)
