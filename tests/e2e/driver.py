@@ -450,7 +450,8 @@ class Game:
     def screenshot(self, window, shows=None, timeout=30.0):
         """The window's pixels, once it has painted: the first picture of a window waits until two pictures in a row
         agree, in their pixels and their place, and are not of one colour; with shows, until shows(picture) holds
-        (the last picture when it never does, for the test to say what is wrong)."""
+        (the last picture when it never does, for the test to say what is wrong). A picture taken while the window
+        moved, or before the back end had settled its place, counts for neither."""
         if shows is None and window.handle in self.painted:
             return self.driver.grab(self, window)
         last = [None]
@@ -458,6 +459,8 @@ class Game:
         def ready():
             shot = self.driver.grab(self, window)
             previous, last[0] = last[0], shot
+            if shot.place is None:
+                return False
             if shows is not None:
                 return shows(shot)
             return (previous is not None and not shot.uniform() and shot.raw == previous.raw

@@ -70,6 +70,13 @@ class Keyboard(WaylandClient):
         self.roundtrip()
 
 
+def placed(view):
+    """Whether sway has settled the window's frame: a window that has just mapped is first listed with a frame of
+    another height than its border and title bar give, for a tenth of a second or so."""
+    rect, inner, border = view["rect"], view["window_rect"], view.get("current_border_width", 0)
+    return rect["height"] == inner["y"] + inner["height"] + border
+
+
 def content_box(view):
     """The window's client area on the output: x, y, width, height in pixels. A surface smaller than its frame is
     centred in it, as sway draws it."""
@@ -151,8 +158,9 @@ class Sway(Driver):
         return found[0]
 
     def windows(self, game):
+        """The game's windows whose frames sway has settled."""
         return [Window(v["name"], *content_box(v), v["focused"], None, v["id"]) for v in self.views()
-                if v.get("pid") == game.pid and v.get("visible")]
+                if v.get("pid") == game.pid and v.get("visible") and placed(v)]
 
     def send_key(self, name, pressed):
         self.keyboard.send_key(name, pressed)
@@ -164,12 +172,14 @@ class Sway(Driver):
     def grab(self, game, window):
         """The window's client area, from grim at the output's own scale; its place is None when the compositor
         moved the window meanwhile."""
-        place = content_box(self.view(window))
+        view = self.view(window)
+        place = content_box(view)
         x, y, width, height = place
         raw = subprocess.run(["grim", "-t", "ppm", "-g", f"{x},{y} {width}x{height}", "-"], env=self.env,
                              capture_output=True, check=True).stdout
         shot = read_ppm(raw)
-        shot.place = place if content_box(self.view(window)) == place else None
+        after = self.view(window)
+        shot.place = place if placed(view) and placed(after) and content_box(after) == place else None
         return shot
 
     def close(self):
