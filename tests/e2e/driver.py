@@ -335,6 +335,7 @@ class Game:
         self.stderr = open(os.path.join(self.workdir, "stderr.txt"), "w+")
         self.painted = set()
         self.proc = None
+        self.started = time.monotonic()
         self.program = program
         self.wrapped = bool(wrapper)
         self._pid = None
@@ -368,6 +369,10 @@ class Game:
             except OSError:
                 pass
         return None
+
+    def note(self, text):
+        """A line of the test's output, with the seconds since the game started."""
+        print(f"[{time.monotonic() - self.started:6.1f} s] {text}", flush=True)
 
     # Windows.
 

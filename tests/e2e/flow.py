@@ -68,17 +68,18 @@ def check_first_moves(game, arena):
     """Three Z releases move Torvak's paddle 40 px down, A held 1.2 s moves it once back up (13 px), and the Earth
     leaves its start down and to the left."""
     moved, expected = check_keys_move(game, arena, lambda: game.key(arena, "z", "z", "z"), 3)
-    print(f"three Z releases: {moved} px")
+    game.note(f"three Z releases: {moved} px")
     check(abs(moved - expected) <= 1.5, f"three Z releases moved the paddle {moved} px, not 40")
 
     moved, expected = check_keys_move(game, arena, lambda: game.hold(arena, "a", 1.2), -1)
-    print(f"A held 1.2 s: {-moved} px")
+    game.note(f"A held 1.2 s: {-moved} px")
     check(abs(moved - expected) <= 1.5, f"holding A moved the paddle {-moved} px, not once (13 px)")
 
     first = measure(game, arena, earth, "the Earth")
     second = measure(game, arena, lambda shot: earth(shot) != first and earth(shot), "the Earth, moving,")
     check(second[0] < first[0] and second[1] > first[1],
           f"the Earth did not move down and to the left: {first} then {second}")
+    game.note(f"the Earth moved from {first} to {second}")
 
 
 def label_pixels(shot, box):
@@ -163,7 +164,7 @@ class Checks:
         check(owners, f"'{owner}' is not on screen under its box: {windows}")
         check(box.parent == owner, f"the box belongs to '{box.parent}', not to '{owner}'")
         check(owners[0].contains(*box.centre()), f"the box {box} is not over its window {owners[0]}")
-        print(f"box over {owners[0]}: {box}")
+        game.note(f"box over {owners[0]}: {box}")
 
     def before_victory(self, game, options, arena, by_keys):
         """The first battle runs, its first moves made."""
@@ -192,6 +193,7 @@ def open_options(game, by_keys, checks):
     game.key(box, "Return")
     options = game.find_given(layout.options)
     check(game.gone(layout.story), "the story window stays on screen after Play")
+    game.note("the options window")
     checks.shown(game, options)
     return options
 
@@ -211,7 +213,9 @@ def start_battle(game, options, speed, by_keys, two_players=True):
         if two_players:
             game.click(options, "optTwo")
         game.click(options, "cmdOk")
-    return game.find_given(layout.arena if two_players else layout.practice)
+    arena = game.find_given(layout.arena if two_players else layout.practice)
+    game.note(f"the arena at the speed {speed}")
+    return arena
 
 
 def battle_again(game, options, speed, by_keys):
@@ -237,7 +241,7 @@ def to_victory(game, options, by_keys, least_messages=3, timeout=150):
     check(window is not None, f"no victory window within {timeout} s ({answered} messages answered); windows: "
                               f"{game.windows()}")
     check(answered >= least_messages, f"the battle ended after only {answered} messages")
-    print(f"{window.title} after {answered} messages")
+    game.note(f"{window.title} after {answered} messages")
     return window, opened
 
 
@@ -261,6 +265,7 @@ def play(game, by_keys=False, checks=Checks()):
     options = game.bring_forward(game.find(game.layout.options))
     window, opened = to_victory(game, options, by_keys, checks.least_messages)
     checks.victory(game, window, opened)
+    game.note("the victory's text")
     options = game.bring_forward(game.find(game.layout.options))
     checks.before_exit(game, options)
     leave(game, options, by_keys)

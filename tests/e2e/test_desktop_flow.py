@@ -55,15 +55,18 @@ class OnDesktop(Checks):
         # the field on his side at its first pass.
         game.key(None, "a", "a")
         wait_until(lambda: game.all(layout.box), 300, 0.5)
+        game.note("a life lost")
         box = game.find_given(layout.box)
         self.box(game, box, layout.arena)
         game.key(box, "Return")
         check(game.gone(layout.box), f"the lost life's message stays open after Return: {game.windows()}")
         check_keys_reach_arena(game)
+        game.note("the keys reach the arena after the box")
 
         options = game.bring_forward(game.find(layout.options))
         game.click(options, "cmdOk")
         check_keys_reach_arena(game)
+        game.note("the keys reach the arena after Do Battle")
 
     def before_exit(self, game, options):
         maximise = game.driver.maximise_button
