@@ -19,7 +19,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 from driver import Game  # noqa: E402
-from flow import Checks, open_options, start_battle, wait_for_closing_line  # noqa: E402
+from flow import Checks, open_options, start_battle, victory_painted, wait_for_closing_line  # noqa: E402
 from layout import Layout  # noqa: E402
 from xserver import XServer  # noqa: E402
 
@@ -62,6 +62,7 @@ def victory_window(server, tool, form, out, name):
     game = Game(server, tool, args=[form])
     try:
         window = game.find(game.layout.title(form))
+        victory_painted(game, window)
         # The closing line stays once it shows.
         wait_for_closing_line(game, window, 60)
         server.save_png(window, os.path.join(out, name))

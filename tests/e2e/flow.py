@@ -99,6 +99,13 @@ def closing_label(game, winner):
     return lambda shot: label_pixels(shot, box)
 
 
+def victory_painted(game, window):
+    """The winner's window once it has painted: its closing label shows no text yet (until then the place may still
+    show what was on the screen before, another window's yellow text perhaps)."""
+    label = closing_label(game, window.title)
+    game.screenshot(window, shows=lambda shot: not shows_text(label(shot)))
+
+
 def wait_for_victory_text(game, window, seconds):
     """Pictures of the winner's window until its closing label shows text, for at most `seconds`."""
     label = closing_label(game, window.title)
@@ -124,7 +131,8 @@ def wait_for_closing_line(game, window, seconds):
 
 def answer_until_won(game, timeout):
     """Answers every message box until a victory window shows: (its window or None, the messages answered). A box
-    is answered where it has the keyboard, or where the back end gives it the keyboard itself."""
+    is answered where it has the keyboard, or where the back end gives it the keyboard itself. The victory window
+    may not have painted yet (victory_painted)."""
     layout = game.layout
     answered = 0
     deadline = time.monotonic() + timeout
@@ -240,6 +248,7 @@ def to_victory(game, options, by_keys, least_messages=3, timeout=150):
     opened = time.monotonic()
     check(window is not None, f"no victory window within {timeout} s ({answered} messages answered); windows: "
                               f"{game.windows()}")
+    victory_painted(game, window)
     check(answered >= least_messages, f"the battle ended after only {answered} messages")
     game.note(f"{window.title} after {answered} messages")
     return window, opened

@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 from driver import check, run
-from flow import Checks, answer_until_won, open_options, start_battle, wait_for_closing_line
+from flow import Checks, answer_until_won, open_options, start_battle, victory_painted, wait_for_closing_line
 from xserver import XServer
 
 BUILD_DIR = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.getcwd()
@@ -78,6 +78,7 @@ def check_package(start, scratch):
     start_battle(game, open_options(game, False, Checks()), "1", by_keys=False)
     winner, answered = answer_until_won(game, 90)
     check(winner is not None, f"no victory window within 90 s ({answered} messages answered)")
+    victory_painted(game, winner)
     # The last picture is loaded with the closing line, 18.75 s or 14.29 s after the window opens.
     wait_for_closing_line(game, winner, 60)
     check(game.proc.poll() is None, f"the game ended with status {game.proc.returncode}")

@@ -67,7 +67,7 @@ def play(game, set_layout):
 
 def test_x11(start, driver):
     game = start()
-    # Keys go by their place (the XKB keycode): by keysym, xdotool would put a letter the layout lacks on some spare key.
+    # Keys go by their place (the XKB keycode): by keysym, xdotool would put a letter the layout lacks on a spare key.
     play(game, lambda layout: driver.run("setxkbmap", "-display", driver.display, layout))
 
 

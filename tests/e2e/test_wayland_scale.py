@@ -39,11 +39,13 @@ def test(start, sway):
         # The output is now 640 x 512 logical pixels: the window goes back to its middle, wholly on it.
         sway.swaymsg(f"[con_id={arena.handle}]", "move", "position", "center")
         # The game draws anew at scale 2 once the compositor has told it.
-        large = wait_until(lambda: (lambda shot: (shot.width, shot.height) == (2 * size[0], 2 * size[1])
-                                    and block_fault(small, shot, 2) is None and shot)(game.driver.grab(game, arena)), 10)
+        def crisp():
+            shot = sway.grab(game, arena)
+            return (shot.width, shot.height) == (2 * size[0], 2 * size[1]) and block_fault(small, shot, 2) is None
+        wait_until(crisp, 10)
         arena = game.find(arena.title)
         check((arena.width, arena.height) == size, f"the arena is {arena.width} x {arena.height} at scale 2")
-        large = large or game.driver.grab(game, arena)
+        large = sway.grab(game, arena)
         check((large.width, large.height) == (2 * size[0], 2 * size[1]),
               f"grim read {large.width} x {large.height} at scale 2")
         fault = block_fault(small, large, 2)

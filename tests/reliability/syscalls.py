@@ -17,7 +17,8 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from driver import Failure, Game, check  # noqa: E402
-from flow import Checks, answer_until_won, open_options, start_battle, wait_for_closing_line  # noqa: E402
+from flow import (Checks, answer_until_won, open_options, start_battle, victory_painted,  # noqa: E402
+                  wait_for_closing_line)
 from layout import Layout  # noqa: E402
 from xserver import XServer  # noqa: E402
 
@@ -122,6 +123,7 @@ def main():
         # Answer every message until a victory window shows, then let its sequence play out.
         won, _answered = answer_until_won(game, 60)
         check(won, "no battle was won within a minute")
+        victory_painted(game, won)
         wait_for_closing_line(game, won, 60)
         game.click(game.find(game.layout.options), "cmdExit")
         status = game.wait_exit(30)
