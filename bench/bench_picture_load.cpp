@@ -2,10 +2,12 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The cost of one picture load for the largest files the loader accepts and for each kind it refuses: the worst
-// wall time and processor time of five loads, and how far the peak resident size grew. Prints one row a file:
+// The cost of one picture load for the largest files the loader accepts, for each kind it refuses, and for each
+// family of files that cost a decoder the most a file can hold: the worst wall time and processor time of five
+// loads, and how far the peak resident size grew. Prints one row a file:
 //   bench_picture_load
 #include "support/GifBytes.h"
+#include "support/HostileGifs.h"
 #include "ui/Files.h"
 #include "ui/PictureBounds.h"
 
@@ -25,6 +27,7 @@
 #include <ctime>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -46,6 +49,16 @@ qint64 statusKiB(const char *field)
             if (line.startsWith(field))
                 return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+// Nanoseconds this thread has waited on a run queue for a processor while it could run: what of a load's wall time
+// went to other programs on a busy machine.
+qint64 waitedForProcessorNs()
+{
+    QFile schedstat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!schedstat.open(QIODevice::ReadOnly))
+        return 0;
+    return schedstat.readAll().split(' ').value(1).toLongLong();
 }
 
 // Lowers the peak resident size to the present one, so that each file's peak is its own.
@@ -105,7 +118,9 @@ std::function<void(const QString &)> bytes(std::function<QByteArray()> content)
     };
 }
 
-// Loads the file five times; prints its size, the outcome and the worst costs.
+// Loads the file five times, each after a pause of 20 ms, as the game loads a picture in a timer's event after its
+// thread waited for it; prints its size, the outcome and the worst costs, with the time the slowest load waited
+// for a processor while other programs ran.
 void measure(const Kind &kind, const QTemporaryDir &folder)
 {
     const QString path = folder.filePath(QStringLiteral("boom.gif"));
@@ -114,20 +129,26 @@ void measure(const Kind &kind, const QTemporaryDir &folder)
     ui::FilePictureLoader loader(QStringList{folder.path()});
     resetPeak();
     const qint64 before = statusKiB("VmHWM:");
-    double wallMs = 0, cpuMs = 0;
+    double wallMs = 0, cpuMs = 0, waitedMs = 0;
     QString outcome;
     for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = threadCpuMs();
+        const qint64 waitedStart = waitedForProcessorNs();
         const ui::Picture picture = loader.load(QStringLiteral("boom.gif"));
         cpuMs = std::max(cpuMs, threadCpuMs() - cpuStart);
-        wallMs = std::max(wallMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (wall > wallMs) {
+            wallMs = wall;
+            waitedMs = double(waitedForProcessorNs() - waitedStart) / 1e6;
+        }
         outcome = picture.isNull() ? QStringLiteral("refused")
                                    : QStringLiteral("%1 x %2").arg(picture.image().width()).arg(picture.image().height());
     }
     const qint64 peak = statusKiB("VmHWM:");
-    std::printf("| %s | %lld | %s | %.2f | %.2f | %.1f | %.1f |\n", kind.name, qint64(QFileInfo(path).size()),
-                qPrintable(outcome), wallMs, cpuMs, (peak - before) / 1024.0, peak / 1024.0);
+    std::printf("| %s | %lld | %s | %.2f | %.2f | %.2f | %.1f | %.1f |\n", kind.name, qint64(QFileInfo(path).size()),
+                qPrintable(outcome), wallMs, waitedMs, cpuMs, (peak - before) / 1024.0, peak / 1024.0);
     std::fflush(stdout);
 }
 
@@ -137,24 +158,59 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
+    using namespace hostilegifs;
+    constexpr qint64 limitCodes = 320 * 240 + 8192; // the codes a 320 x 240 frame may hold
     const Kind kinds[] = {
-        {"accepted: 8 MiB, one 40 x 29 frame then empty frames", bytes([] { return gifbytes::emptyFramesGif(maxBytes); })},
-        {"accepted: valid 1024 x 1024", bytes([] { return solidGif({1024, 1024}, {{1024, 1024}}); })},
-        {"accepted: 1024 x 1024, one code a pixel", bytes([] { return gifbytes::oneCodePerPixelGif({1024, 1024}); })},
-        {"refused: 1024 x 1024, 8 MiB of 4000-pixel codes",
-         bytes([] { return gifbytes::longCodesGif({1024, 1024}, maxBytes / 256 * 254); })},
-        {"refused: screen 0 x 0, 1024 x 480 frame at x 65535", bytes([] { return solidGif({0, 0}, {{1024, 480, 65535, 0}}); })},
-        {"refused: valid 4096 x 4096", bytes([] { return solidGif({4096, 4096}, {{4096, 4096}}); })},
-        {"refused: frame 30000 x 30000", bytes([] { return solidGif({10, 10}, {{30000, 30000}}); })},
-        {"refused: GIF89b, 5792 x 5792", bytes([] { return solidGif({64, 64}, {{64, 64}}).replace(0, 6, "GIF89b"); })},
-        {"refused: icon holding a 5000 x 5000 PNG", bytes(iconWithLargePng)},
-        {"refused: progressive JPEG, last scan 10000 times", bytes(repeatedScansJpeg)},
-        {"refused: 9 MiB GIF", bytes([] { return gifbytes::emptyFramesGif(9 << 20); })},
-        {"refused: FIFO", [](const QString &path) { mkfifo(QFile::encodeName(path).constData(), 0644); }},
-        {"refused: link to /proc/kmsg", [](const QString &path) { QFile::link(QStringLiteral("/proc/kmsg"), path); }},
+        // The largest pictures: as many pixels as the bounds let through, at the worst cost per pixel.
+        {"valid 320 x 240", bytes([] { return solidGif({320, 240}, {{320, 240}}); })},
+        {"320 x 240, one code a pixel", bytes([] { return oneCodePerPixelGif({320, 240}); })},
+        {"1024 x 75, one code a pixel", bytes([] { return oneCodePerPixelGif({1024, 75}); })},
+        {"320 x 240, one code a pixel, interlaced", bytes([] { return oneCodePerPixelGif({320, 240}, 255, true); })},
+        {"320 x 240, one code a pixel, 1-byte sub-blocks", bytes([] { return oneCodePerPixelGif({320, 240}, 1); })},
+        {"64 KiB extension of 1-byte sub-blocks, then 320 x 240, one code a pixel",
+         bytes([] { return withExtension(oneCodePerPixelGif({320, 240}), '\xff', 65'000, 1); })},
+        {"320 x 240, one code a pixel, junk after the trailer to the largest file",
+         bytes([] { return junkAfterTrailer(oneCodePerPixelGif({320, 240}), maxBytes); })},
+        {"320 x 240 frame of clear codes, code size 0, as many as its pixels allow",
+         bytes([] { return clearCodesGif({320, 240}, 0, maxBytes, 255, limitCodes); })},
+        {"320 x 240, a clear code before every 2 codes", bytes([] { return uncompressedGif({320, 240}, 2); })},
+        {"valid 512 x 512", bytes([] { return solidGif({512, 512}, {{512, 512}}); })},
+        {"512 x 512, one code a pixel", bytes([] { return oneCodePerPixelGif({512, 512}); })},
+        {"valid 1024 x 1024", bytes([] { return solidGif({1024, 1024}, {{1024, 1024}}); })},
+        {"1024 x 1024, one code a pixel", bytes([] { return gifbytes::oneCodePerPixelGif({1024, 1024}); })},
+        // Files as large as the loader reads, each family filling it with what costs the most.
+        {"largest file: one 40 x 29 frame then empty frames", bytes([] { return gifbytes::emptyFramesGif(maxBytes); })},
+        {"largest file: 40 x 29 frame of clear codes, code size 0", bytes([] { return clearCodesGif({40, 29}, 0, maxBytes); })},
+        {"largest file: 40 x 29 frame of clear codes, code size 1", bytes([] { return clearCodesGif({40, 29}, 1, maxBytes); })},
+        {"largest file: 40 x 29 frame of clear codes, code size 12",
+         bytes([] { return clearCodesGif({40, 29}, 12, maxBytes); })},
+        {"largest file: 40 x 29 frame of clear codes, code size 0, 1-byte sub-blocks",
+         bytes([] { return clearCodesGif({40, 29}, 0, maxBytes, 1); })},
+        {"largest file: 320 x 240 frame of clear codes, code size 0",
+         bytes([] { return clearCodesGif({320, 240}, 0, maxBytes); })},
+        {"largest file: junk after the trailer, no frame", bytes([] { return junkAfterTrailerGif(maxBytes); })},
+        {"largest file: a comment, then a 40 x 29 frame", bytes([] { return giantExtensionGif('\xfe', maxBytes); })},
+        {"largest file: an application extension of 1-byte sub-blocks, then a 40 x 29 frame",
+         bytes([] { return giantExtensionGif('\xff', maxBytes, 1); })},
+        {"largest file: 40 x 29 frame, data after its end code", bytes([] { return dataAfterEndCodeGif(maxBytes); })},
+        {"largest file: 320 x 240, 4000-pixel codes",
+         bytes([] { return gifbytes::longCodesGif({320, 240}, maxBytes / 256 * 254); })},
+        {"8 MiB: 40 x 29 frame of clear codes, code size 0", bytes([] { return clearCodesGif({40, 29}, 0, 8 << 20); })},
+        // Files refused for what they are.
+        {"screen 0 x 0, 1024 x 480 frame at x 65535", bytes([] { return solidGif({0, 0}, {{1024, 480, 65535, 0}}); })},
+        {"valid 4096 x 4096", bytes([] { return solidGif({4096, 4096}, {{4096, 4096}}); })},
+        {"frame 30000 x 30000", bytes([] { return solidGif({10, 10}, {{30000, 30000}}); })},
+        {"GIF89b, 5792 x 5792", bytes([] { return solidGif({64, 64}, {{64, 64}}).replace(0, 6, "GIF89b"); })},
+        {"icon holding a 5000 x 5000 PNG", bytes(iconWithLargePng)},
+        {"progressive JPEG, last scan 10000 times", bytes(repeatedScansJpeg)},
+        {"9 MiB GIF", bytes([] { return gifbytes::emptyFramesGif(9 << 20); })},
+        {"FIFO", [](const QString &path) { mkfifo(QFile::encodeName(path).constData(), 0644); }},
+        {"link to /proc/kmsg", [](const QString &path) { QFile::link(QStringLiteral("/proc/kmsg"), path); }},
     };
-    std::printf("| File under a picture name | Bytes | Result | Wall ms (worst of 5) | CPU ms (worst of 5) "
-                "| Peak grew MiB | Peak MiB |\n|---|---|---|---|---|---|---|\n");
+    // The GIF reader's plugin is loaded once, as the game's own pictures load it at start.
+    ui::FilePictureLoader(QStringList{QStringLiteral(ZANDREL_GAME_DIR)}).load(QStringLiteral("boom.gif"));
+    std::printf("| File under a picture name | Bytes | Result | Wall ms (worst of 5) | of it waiting for a CPU "
+                "| CPU ms (worst of 5) | Peak grew MiB | Peak MiB |\n|---|---|---|---|---|---|---|---|\n");
     for (const Kind &kind : kinds)
         measure(kind, folder);
     return 0;

@@ -8,12 +8,15 @@
 #include "BuildInfo.h"
 
 #include <QCommandLineParser>
+#include <QGuiApplication>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace startup {
@@ -95,6 +98,39 @@ struct HeldMessage
 
 QtMessageHandler previousHandler = nullptr;
 std::vector<HeldMessage> heldMessages;
+// Standard error itself while the guard stands: what a library writes there on its own (libwayland says it cannot
+// connect, up to three times) waits in memory with Qt's messages.
+int savedStandardError = -1;
+int heldStandardError = -1;
+
+void holdStandardError()
+{
+    std::fflush(stderr);
+    heldStandardError = memfd_create("zandrel-start-up", MFD_CLOEXEC);
+    savedStandardError = heldStandardError < 0 ? -1 : dup(2);
+    if (savedStandardError < 0 || dup2(heldStandardError, 2) < 0) {
+        ::close(heldStandardError);
+        heldStandardError = -1;
+    }
+}
+
+// Standard error back where it was; the lines written to it meanwhile.
+QStringList releaseStandardError()
+{
+    if (heldStandardError < 0)
+        return {};
+    std::fflush(stderr);
+    dup2(savedStandardError, 2);
+    ::close(savedStandardError);
+    QByteArray text;
+    char buffer[4096];
+    lseek(heldStandardError, 0, SEEK_SET);
+    for (ssize_t got; (got = ::read(heldStandardError, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, got);
+    ::close(heldStandardError);
+    heldStandardError = -1;
+    return QString::fromLocal8Bit(text).split(u'\n', Qt::SkipEmptyParts);
+}
 
 QString variable(const char *name)
 {
@@ -109,10 +145,74 @@ bool saysNoDisplay(const HeldMessage &held)
         || held.text.contains(QLatin1String("Failed to create wl_display"));
 }
 
+// A note that is never why Qt failed: where Qt puts its runtime files.
+bool isNote(const QString &text)
+{
+    return text.startsWith(QLatin1String("QStandardPaths:"));
+}
+
 // A message of several lines as one, its lines joined by blanks.
 QString oneLine(const QString &text)
 {
     return text.split(u'\n', Qt::SkipEmptyParts).join(u' ');
+}
+
+// libwayland finds the compositor's socket in XDG_RUNTIME_DIR unless WAYLAND_DISPLAY names it by its full path.
+bool waylandWithoutRuntimeFolder()
+{
+    return !qEnvironmentVariable("XDG_RUNTIME_DIR").startsWith(u'/')
+        && !qEnvironmentVariable("WAYLAND_DISPLAY").startsWith(u'/');
+}
+
+// The one line for a display that could not be reached, and why.
+void sayNoDisplay(const QString &looked, const HeldMessage &held)
+{
+    const bool wayland = held.text.contains(QLatin1String("wl_display"));
+    if (wayland && waylandWithoutRuntimeFolder()) {
+        std::fprintf(stderr,
+                     "zandrel: no display to open the game's windows on (%s, %s): XDG_RUNTIME_DIR must name the "
+                     "folder that holds the compositor's socket: %s\n",
+                     qPrintable(looked), qPrintable(variable("XDG_RUNTIME_DIR")), qPrintable(oneLine(held.text)));
+        return;
+    }
+    std::fprintf(stderr, "zandrel: no display to open the game's windows on (%s): %s\n", qPrintable(looked),
+                 qPrintable(oneLine(held.text)));
+}
+
+// Ends the program with one line: Qt's fatal message when it names the cause, else what Qt and the libraries said
+// before it, as warnings, and calls it no display only when that is what they say.
+[[noreturn]] void endStart(const QString &fatal, const QString &looked)
+{
+    const QStringList written = releaseStandardError();
+    const auto noDisplay = std::find_if(heldMessages.begin(), heldMessages.end(), saysNoDisplay);
+    if (noDisplay != heldMessages.end()) {
+        sayNoDisplay(looked, *noDisplay);
+    } else {
+        // Qt's last word when no window system plugin could be started says only that; the reasons came before.
+        const bool fatalNamesCause =
+            !fatal.isEmpty() && !fatal.contains(QLatin1String("no Qt platform plugin could be initialized"));
+        QStringList reasons;
+        if (fatalNamesCause) {
+            reasons.append(oneLine(fatal));
+        } else {
+            for (const HeldMessage &held : heldMessages)
+                reasons.append(oneLine(held.text));
+            reasons.append(written);
+            reasons.removeIf(isNote);
+        }
+        if (fatal.isEmpty())
+            reasons.prepend(QStringLiteral("no screen"));
+        else if (reasons.isEmpty())
+            reasons.append(oneLine(fatal));
+        std::fprintf(stderr, "zandrel: Qt could not start the game's windows (%s): %s\n", qPrintable(looked),
+                     qPrintable(reasons.join(QStringLiteral("; "))));
+    }
+    std::_Exit(noDisplayStatus);
+}
+
+QString lookedAt()
+{
+    return QStringLiteral("%1, %2, %3").arg(variable("WAYLAND_DISPLAY"), variable("DISPLAY"), variable("QT_QPA_PLATFORM"));
 }
 
 void holdOrEnd(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -121,24 +221,8 @@ void holdOrEnd(QtMsgType type, const QMessageLogContext &context, const QString 
         heldMessages.push_back({type, qFormatLogMessage(type, context, message)});
         return;
     }
-    // Qt ends the program with a fatal message when no window system plugin could be started. Its reason came
-    // before, as warnings: one line gives them, and calls it no display only when that is what they say.
-    const QString looked = QStringLiteral("%1, %2, %3")
-                               .arg(variable("WAYLAND_DISPLAY"), variable("DISPLAY"), variable("QT_QPA_PLATFORM"));
-    const auto noDisplay = std::find_if(heldMessages.begin(), heldMessages.end(), saysNoDisplay);
-    if (noDisplay != heldMessages.end()) {
-        std::fprintf(stderr, "zandrel: no display to open the game's windows on (%s): %s\n", qPrintable(looked),
-                     qPrintable(oneLine(noDisplay->text)));
-    } else {
-        QStringList reasons;
-        for (const HeldMessage &held : heldMessages)
-            reasons.append(oneLine(held.text));
-        if (reasons.isEmpty())
-            reasons.append(oneLine(message));
-        std::fprintf(stderr, "zandrel: Qt could not start the game's windows (%s): %s\n", qPrintable(looked),
-                     qPrintable(reasons.join(QStringLiteral("; "))));
-    }
-    std::_Exit(noDisplayStatus);
+    // Qt ends the program with a fatal message when no window system plugin could be started.
+    endStart(message, lookedAt());
 }
 
 } // namespace
@@ -146,13 +230,26 @@ void holdOrEnd(QtMsgType type, const QMessageLogContext &context, const QString 
 DisplayGuard::DisplayGuard()
 {
     previousHandler = qInstallMessageHandler(holdOrEnd);
+    holdStandardError();
+}
+
+void DisplayGuard::requireScreen()
+{
+    // A window system plugin that starts without a screen (linuxfb without a framebuffer) would abort at the first
+    // window.
+    if (QGuiApplication::primaryScreen())
+        return;
+    endStart({}, QStringLiteral("%1, platform %2").arg(lookedAt(), QGuiApplication::platformName()));
 }
 
 DisplayGuard::~DisplayGuard()
 {
+    const QStringList written = releaseStandardError();
     qInstallMessageHandler(previousHandler);
     for (const HeldMessage &held : heldMessages)
         std::fprintf(stderr, "%s\n", qPrintable(held.text));
+    for (const QString &line : written)
+        std::fprintf(stderr, "%s\n", qPrintable(line));
     heldMessages.clear();
 }
 

@@ -21,14 +21,18 @@ inline constexpr int writeFailedStatus = 1;
 // to exit with, or nothing when the game is to start.
 std::optional<int> handleCommandLine(int argc, char **argv);
 
-// Until the application object stands, a failure to open the window system ends the program with status
-// noDisplayStatus rather than an abort, and one line naming the variables looked at and Qt's reason: "no display"
-// when the display could not be reached, else "Qt could not start". Qt's other messages meanwhile are held and
-// passed on once it stands.
+// Until the application object stands with a screen, a failure to open the window system ends the program with
+// status noDisplayStatus rather than an abort, and one line naming the variables looked at and the cause: "no
+// display" when the display could not be reached (and, on Wayland, XDG_RUNTIME_DIR when it does not name the
+// socket's folder), else "Qt could not start" with Qt's fatal message, or the warnings before it when that only
+// says no plugin started. Qt's other messages, and what libraries write to standard error themselves, are held
+// meanwhile and passed on once it stands.
 class DisplayGuard
 {
 public:
     DisplayGuard();
+    // Ends the program the same way when Qt started without a screen.
+    void requireScreen();
     ~DisplayGuard();
     DisplayGuard(const DisplayGuard &) = delete;
     DisplayGuard &operator=(const DisplayGuard &) = delete;

@@ -30,6 +30,7 @@ int main(int argc, char *argv[])
     ui::prepareQtEnvironment();
     auto displayGuard = std::make_unique<startup::DisplayGuard>();
     QApplication app(argc, argv);
+    displayGuard->requireScreen();
     displayGuard.reset();
     const QIcon icon = assets::windowIcon();
     ui::configureApplication(icon);

@@ -221,6 +221,9 @@ class WaylandDesktop(Desktop):
     def send_key(self, name, pressed):
         self.bus.ask(f"key {KEY_CODES[name]} {int(pressed)}")
 
+    def send_taps(self, name, count):
+        self.bus.ask(f"taps {KEY_CODES[name]} {count}")
+
     def click_at(self, x, y):
         self.bus.ask(f"move {x} {y}")
         time.sleep(0.1)

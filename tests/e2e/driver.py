@@ -2,14 +2,62 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""One way to drive the real game, whatever shows its windows: a back end (a Driver) starts the place the windows
-show on and knows four things about it: the game's windows (title, client area on the screen, whether it has the
-keyboard, the window it belongs to), a key pressed or released, a click at a point of the screen, and the pixels of a
-window. A Game, started on a driver, offers the verbs every test uses: find a window, wait until one has gone, keys,
-clicks, screenshots taken once the window has painted, and the exit status.
+"""One way to drive the real game, whatever shows its windows. A new test is one file: a function test(start,
+driver) that starts the game and drives it through the verbs below, and a line that runs it on a back end:
 
-The back ends: xserver.py (Xvfb, bare or under a window manager), sway.py (a headless sway, the game on Wayland or on
-its Xwayland), desktops.py (GNOME's mutter and KDE's KWin, on Wayland and on X11)."""
+    import sys
+    from driver import check, run
+    from flow import Checks, open_options, start_battle
+    from xserver import XServer
+
+    def test(start, driver):
+        game = start()          # the program named on the command line, in a folder of its own
+        options = open_options(game, False, Checks())
+        arena = start_battle(game, options, "300", by_keys=False)
+        game.key(arena, "z")
+        check(..., "what went wrong")
+
+    if __name__ == "__main__":
+        sys.exit(run(XServer, test))    # prints "1 passed, 0 failed" or the failure; gives the exit status
+
+and one line in tests/e2e/CMakeLists.txt: zandrel_add_e2e(e2e.<name> test_<name>.py). Titles and controls come from
+game.layout (layout.py: layout.story, .options, .arena, .practice, .victories, .box; layout.point(title, control)),
+never from copies; flow.py holds the game played through and its steps (open_options, start_battle, answer_until_won,
+to_victory, leave, play).
+
+The verbs of a Game (start() gives one, with Game's keywords env, args, cwd, wrapper and log when needed; start()
+again ends the last game and starts another; game.driver is the back end, game.layout the layout):
+
+    Windows   find(title, active=None, timeout=30)   the window with that title, waited for: a Window with .title,
+                                                     .x .y .width .height (its client area on the screen), .active
+                                                     (has the keyboard), .parent (its owner's title, where known)
+              find_given(title)                      the same, with the keyboard where the desktop gives it
+              all(title), windows()                  the windows that show now (none waited for)
+              gone(title, timeout=30)                whether no window of that title shows within the time
+              bring_forward(window)                  to the front with the keyboard, as a person does it
+    Keys      key(window, *combos)                   keys ("z", "Return", "ctrl+a") pressed and released, for the
+                                                     window (on a desktop: wherever the desktop put the keyboard)
+              press(combo)                           a key or chord wherever the keyboard is, no window focused
+              type_text(window, text)                each character as a key
+              hold(window, name, seconds)            a key held down, then released
+              taps(window, name, count)              count taps at machine speed, each release sent in the same
+                                                     instant as the next press; raises NotOffered where the back
+                                                     end's input cannot (catch it, say so and go on)
+    Mouse     click(window, control or (x, y))       a left click on a control of the window's layout or a point of
+                                                     its client area, once the window has painted
+    Pictures  screenshot(window, shows=None)         the client area as a Picture (.pixel(x, y), .find(colour),
+                                                     .crop(...)), taken only once the window has painted; with
+                                                     shows, once shows(picture) holds (the last one when it never
+                                                     does)
+    Process   wait_exit(timeout=30)                  the exit status; pid; error_output(); note(text) prints a line
+                                                     with the seconds since the start
+
+check(condition, message) fails the test; wait_until(condition, timeout) waits for a condition, never for a time.
+
+The back ends (a Driver each, passed to run): xserver.XServer (Xvfb, bare or with a window manager's command line),
+sway.Sway (a headless sway, the game on Wayland, or on its Xwayland with xwayland=True), sway.WtypeSway (sway with a
+keyboard that comes and goes), desktops.DESKTOPS (GNOME's mutter and KDE's KWin, on Wayland and on X11). What a back
+end can and cannot do is in Driver's own description."""
 
 import os
 import pwd
@@ -34,6 +82,10 @@ USER = "zandrel-e2e"
 
 class Failure(Exception):
     pass
+
+
+class NotOffered(Failure):
+    """A verb the back end cannot do as asked (its message says why): the test says so and goes on without it."""
 
 
 def check(condition, message):
@@ -199,6 +251,8 @@ class Driver:
         focus(window)          gives the window the keyboard and brings it to the front
         click_at(x, y)         a left click at a point of the screen
         grab(game, window)     the window's client area as a Picture
+        send_taps(name, count) count presses and releases of a key sent at once, wherever the keyboard is, or
+                               NotOffered raised where the back end's input cannot send them so
 
     gives_keyboard: the back end's window manager gives the keyboard to the windows the game shows, and keys go
     wherever it put it (a desktop); otherwise each key and click goes to the window named, focused first.
@@ -252,6 +306,9 @@ class Driver:
 
     def click_at(self, x, y):
         raise Failure(f"{self.name} has no pointer")
+
+    def send_taps(self, name, count):
+        raise NotOffered(f"{self.name} cannot send taps at machine speed")
 
     def grab(self, game, window):
         raise NotImplementedError
@@ -312,10 +369,11 @@ def copy_pictures(source, folder):
 class Game:
     """The program started on a driver in a folder of its own that holds its picture files (or in the folder cwd),
     with its standard error kept; run as the driver's user, from a copy in that folder, when the driver has one;
-    under a wrapper (a command that runs it as its child, strace for example) when given."""
+    under a wrapper (a command that runs it as its child, strace for example) when given. Its notes go to log."""
 
-    def __init__(self, driver, program, cwd=None, env=None, args=(), wrapper=()):
+    def __init__(self, driver, program, cwd=None, env=None, args=(), wrapper=(), log=sys.stdout):
         self.driver = driver
+        self.log = log
         self.layout = driver.layout
         self.workdir = private_folder("zandrel-e2e-game-")
         if cwd is None:
@@ -372,7 +430,7 @@ class Game:
 
     def note(self, text):
         """A line of the test's output, with the seconds since the game started."""
-        print(f"[{time.monotonic() - self.started:6.1f} s] {text}", flush=True)
+        print(f"[{time.monotonic() - self.started:6.1f} s] {text}", file=self.log, flush=True)
 
     # Windows.
 
@@ -432,6 +490,14 @@ class Game:
         time.sleep(seconds)
         self.driver.send_key(name, False)
         time.sleep(0.3)
+
+    def taps(self, window, name, count):
+        """count taps of the key for the window at machine speed: every press and release sent at once, so each
+        release comes in the same instant as the next press. NotOffered where the back end cannot."""
+        if not self.driver.gives_keyboard:
+            self.driver.focus(window)
+        self.driver.send_taps(name, count)
+        time.sleep(0.12)
 
     def ready(self, window):
         """The window once it has painted, where it is now (a window manager may move it once it has framed it)."""

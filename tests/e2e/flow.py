@@ -4,13 +4,13 @@
 
 """The game played through as a person plays it, written once for every back end: Play on the story window and its
 warning answered; the options, a slow speed, two players and Do Battle; Torvak's paddle moved by released and held
-keys and the Earth on its way; the fastest speed and Do Battle again, every message answered until a victory window
-shows its closing text; Exit, with status 0. By the mouse, or by keys alone (Space and Tab, as a player without a
-mouse). A back end's test adds its own checks at the steps of the flow (Checks)."""
+keys and by taps at machine speed, and the Earth on its way; the fastest speed and Do Battle again, every message
+answered until a victory window shows its closing text; Exit, with status 0. By the mouse, or by keys alone (Space
+and Tab, as a player without a mouse). A back end's test adds its own checks at the steps of the flow (Checks)."""
 
 import time
 
-from driver import check
+from driver import NotOffered, check
 
 TORVAK_RED = (255, 0, 0)
 MELZIN_PURPLE = (128, 0, 128)
@@ -64,9 +64,23 @@ def check_keys_move(game, arena, keys, steps):
     return after - before, expected
 
 
+def check_quick_taps(game, arena):
+    """Four Z taps at machine speed, each release in the same instant as the next press, move Torvak's paddle four
+    times (53 px down), and four A taps as quick bring it back (53 px up). Where the back end cannot send taps so,
+    a line says so and the flow goes on."""
+    try:
+        for key, steps, way in (("z", 4, "down"), ("a", -4, "up")):
+            moved, expected = check_keys_move(game, arena, lambda: game.taps(arena, key, 4), steps)
+            game.note(f"four {key.upper()} taps at machine speed: {abs(moved)} px {way}")
+            check(abs(moved - expected) <= 1.5,
+                  f"four quick {key.upper()} taps moved the paddle {moved} px, not four times (53 px {way})")
+    except NotOffered as why:
+        game.note(f"four Z taps at machine speed: not checked here ({why})")
+
+
 def check_first_moves(game, arena):
-    """Three Z releases move Torvak's paddle 40 px down, A held 1.2 s moves it once back up (13 px), and the Earth
-    leaves its start down and to the left."""
+    """Three Z releases move Torvak's paddle 40 px down, A held 1.2 s moves it once back up (13 px), quick taps move
+    it once a tap (check_quick_taps), and the Earth leaves its start down and to the left."""
     moved, expected = check_keys_move(game, arena, lambda: game.key(arena, "z", "z", "z"), 3)
     game.note(f"three Z releases: {moved} px")
     check(abs(moved - expected) <= 1.5, f"three Z releases moved the paddle {moved} px, not 40")
@@ -74,6 +88,8 @@ def check_first_moves(game, arena):
     moved, expected = check_keys_move(game, arena, lambda: game.hold(arena, "a", 1.2), -1)
     game.note(f"A held 1.2 s: {-moved} px")
     check(abs(moved - expected) <= 1.5, f"holding A moved the paddle {-moved} px, not once (13 px)")
+
+    check_quick_taps(game, arena)
 
     first = measure(game, arena, earth, "the Earth")
     second = measure(game, arena, lambda shot: earth(shot) != first and earth(shot), "the Earth, moving,")

@@ -17,7 +17,7 @@ import struct
 import subprocess
 import time
 
-from driver import KEY_CODES, USER, Driver, Failure, Window, check, read_ppm
+from driver import KEY_CODES, USER, Driver, Failure, NotOffered, Window, check, read_ppm
 from wayland_wire import WaylandClient
 
 # One output of the size the X11 tests use, Xwayland only when asked for, and a fixed key repeat: a held key repeats
@@ -67,6 +67,14 @@ class Keyboard(WaylandClient):
         self.send(self.keyboard, 1, struct.pack("<III", millis, KEY_CODES[name], 1 if pressed else 0))
         if name in MODIFIER_BITS:
             self.send(self.keyboard, 2, struct.pack("<IIII", self.modifiers, 0, 0, 0))
+        self.roundtrip()
+
+    def taps(self, name, count):
+        """count presses and releases of a key with one timestamp, sent in one go before the round trip."""
+        millis = int(time.monotonic() * 1000) & 0xFFFFFFFF
+        for _ in range(count):
+            for state in (1, 0):
+                self.send(self.keyboard, 1, struct.pack("<III", millis, KEY_CODES[name], state))
         self.roundtrip()
 
 
@@ -165,6 +173,9 @@ class Sway(Driver):
     def send_key(self, name, pressed):
         self.keyboard.send_key(name, pressed)
 
+    def send_taps(self, name, count):
+        self.keyboard.taps(name, count)
+
     def focus(self, window):
         self.swaymsg(f"[con_id={window.handle}]", "focus")
         time.sleep(0.1)
@@ -219,3 +230,6 @@ class WtypeSway(Sway):
 
     def send_key(self, name, pressed):
         raise Failure("a wtype run presses and releases its keys at once: no key is held")
+
+    def send_taps(self, name, count):
+        raise NotOffered("wtype sends each key at its own pace, with timestamps of its own")

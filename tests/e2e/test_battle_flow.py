@@ -3,9 +3,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """The whole game on a bare X server, by the mouse (flow.py): Play and the warning; the options, a slow speed, two
-players and Do Battle; Torvak's paddle moved with Z and a held A; the Earth moving; the fastest speed and Do Battle
-again, every lost life's message answered and the winner's too; then the winner's window plays its animation to the
-closing text, which changes once, about four seconds after the winner's first text; Exit, with status 0."""
+players and Do Battle; Torvak's paddle moved with Z, a held A and four taps at machine speed; the Earth moving; the
+fastest speed and Do Battle again, every lost life's message answered and the winner's too; then the winner's window
+plays its animation to the closing text, which changes once, about four seconds after the winner's first text; Exit,
+with status 0."""
 
 import sys
 import time

@@ -84,6 +84,11 @@ class XServer(Driver):
     def send_key(self, name, pressed):
         self.run("xdotool", "keydown" if pressed else "keyup", str(KEY_CODES[name] + 8))
 
+    def send_taps(self, name, count):
+        """xdotool types the taps with no pause (--delay 0): the X server's test input gets each release and the
+        next press in one go, and stamps them with one millisecond."""
+        self.run("xdotool", "key", "--delay", "0", *[str(KEY_CODES[name] + 8)] * count)
+
     def focus(self, window):
         self.run("xdotool", "windowraise", str(window.handle))
         self.run("xdotool", "windowfocus", "--sync", str(window.handle))

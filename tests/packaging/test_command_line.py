@@ -4,8 +4,9 @@
 
 """The program's command line answers without a display: help and version print and exit 0 (1 when the answer cannot
 be written), anything it does not know costs a clear line, the usage and status 2; without a reachable display it
-says so in one line with Qt's reason and exits 1, never aborting; any other failure of Qt to start is told in one
-line in Qt's own words, not as "no display"; Qt's own options reach Qt. Run as: test_command_line.py PROGRAM VERSION"""
+says so in one line with Qt's reason (on Wayland, the missing XDG_RUNTIME_DIR) and exits 1, never aborting; any other
+failure of Qt to start (eglfs without a DRM device, linuxfb without a screen) is told in one line in Qt's own words,
+not as "no display" nor as a note Qt made on the way; Qt's own options reach Qt. Run as: test_command_line.py PROGRAM VERSION"""
 
 import os
 import subprocess
@@ -72,20 +73,32 @@ def qt_option_reaches_qt(*more):
     return check
 
 
-def qt_reason(args, reason):
-    """Qt fails to start for another reason than a missing display: one line with Qt's own words, status 1."""
+def without_runtime_folder(**values):
+    """The environment without XDG_RUNTIME_DIR, whose absence Qt notes and libwayland cannot do without."""
+    env = environment(**values)
+    env.pop("XDG_RUNTIME_DIR", None)
+    return env
+
+
+def qt_reason(args, reason, env=None):
+    """Qt fails to start for another reason than a missing display: one line with Qt's own words (reason, when
+    given), status 1; a note Qt made on the way is never the reason."""
     def check():
-        result = run(args)
+        result = run(args, env)
         lines = result.stderr.splitlines()
         problems = []
         if result.returncode != 1:
             problems.append(f"status {result.returncode}, not 1")
-        if len(lines) != 1 or not lines[0].startswith("zandrel: Qt could not start") or reason not in lines[0]:
+        if len(lines) != 1 or not lines[0].startswith("zandrel: Qt could not start") or (reason or "") not in lines[0]:
             problems.append(f"standard error {result.stderr!r}")
-        if "no display" in result.stderr:
-            problems.append("called a missing display")
+        if "no display" in result.stderr or "QStandardPaths" in result.stderr:
+            problems.append("named a missing display or a note as the reason")
         return problems
     return check
+
+
+# eglfs says why it failed only where no DRM device is found; elsewhere it fails, or starts, on the console's device.
+DRM_REASON = None if os.path.exists("/dev/dri") else "Could not find DRM device!"
 
 
 def full_disk(option):
@@ -121,6 +134,15 @@ CASES = [
      no_display(environment(), ["DISPLAY not set", "could not connect to display :9875"], ["-display", ":9875"])),
     ("a platform that does not exist", qt_reason(["-platform", "bogus"],
                                                 'Could not find the Qt platform plugin "bogus"')),
+    ("eglfs without XDG_RUNTIME_DIR", qt_reason(["-platform", "eglfs"], DRM_REASON, without_runtime_folder())),
+    ("eglfs from QT_QPA_PLATFORM without XDG_RUNTIME_DIR",
+     qt_reason([], DRM_REASON, without_runtime_folder(QT_QPA_PLATFORM="eglfs"))),
+    ("linuxfb without a framebuffer", qt_reason(["-platform", "linuxfb"], "no screen")),
+    ("linuxfb on a file that is no framebuffer", qt_reason(["-platform", "linuxfb:fb=/dev/null"],
+                                                          "no screen; Error reading fixed information")),
+    ("Wayland without XDG_RUNTIME_DIR",
+     no_display(without_runtime_folder(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY="wayland-9"),
+                ["XDG_RUNTIME_DIR not set", "XDG_RUNTIME_DIR must name the folder", "Failed to create wl_display"])),
     ("--version to a full disk", full_disk("--version")),
     ("--help to a full disk", full_disk("--help")),
     ("Qt's own option", qt_option_reaches_qt()),

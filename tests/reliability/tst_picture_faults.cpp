@@ -10,6 +10,7 @@
 // screen, a valid 4096 x 4096 GIF, a bitmap that claims as much) is refused from its headers in milliseconds.
 #include "support/GameFixture.h"
 #include "support/GifBytes.h"
+#include "support/HostileGifs.h"
 #include "support/StderrCapture.h"
 #include "ui/PictureBounds.h"
 #include "victory/VictoryForms.h"
@@ -39,7 +40,7 @@ using gifbytes::solidGif;
 enum class Fault {
     Missing, Empty, Truncated, Noise, Png, Bmp, HugeGif, LargeGif, HugeFrameGif, HugeValidGif, Folder, Fifo, Unreadable,
     RepeatedScansJpeg, FarFrameGif, OffScreenFrameGif, Gif89b, IconWithPng, EmptyFramesGif, KernelLogLink, BrokenLink,
-    LinkLoop, LongCodesGif
+    LinkLoop, LongCodesGif, ClearCodesGif, DataAfterEndCodeGif
 };
 
 const QStringList nineFiles{"msrs.gif", "msrm.gif", "boom.gif", "TorvakS.gif", "torvak.gif",
@@ -205,12 +206,14 @@ private slots:
              "frame 1 placed beyond 1024 x 1024 (at 3000, 3000)"},
             {"GIF89b claims 5792 x 5792", Fault::Gif89b, "not a GIF picture"},
             {"icon holding a 5000 x 5000 PNG", Fault::IconWithPng, "not a GIF picture"},
-            {"8 MiB of empty frames after a 40 x 29 one", Fault::EmptyFramesGif, ""},
+            {"largest file of empty frames after a 40 x 29 one", Fault::EmptyFramesGif, ""},
             {"link to /proc/kmsg", Fault::KernelLogLink, "*"},
             {"broken link", Fault::BrokenLink, "broken link to "},
             {"link to itself", Fault::LinkLoop, "too many levels of symbolic links"},
-            {"1024 x 1024 frame, 200 KB of codes of 4000 pixels each", Fault::LongCodesGif,
-             "frame 1 holds more than its 1024 x 1024 pixels"},
+            {"320 x 240 frame, 150 KB of codes of 4000 pixels each", Fault::LongCodesGif,
+             "frame 1 holds more than its 320 x 240 pixels"},
+            {"largest file of clear codes", Fault::ClearCodesGif, "frame 1 holds more codes than its 40 x 29 pixels"},
+            {"largest file of data after the end code", Fault::DataAfterEndCodeGif, ""},
         };
         for (const QString &file : nineFiles)
             for (const Row &row : faults)
@@ -318,7 +321,13 @@ private slots:
             QVERIFY(QFile::link(path, path));
             break;
         case Fault::LongCodesGif:
-            QVERIFY(write(gifbytes::longCodesGif({1024, 1024}, 200'000)));
+            QVERIFY(write(gifbytes::longCodesGif({320, 240}, 150'000)));
+            break;
+        case Fault::ClearCodesGif:
+            QVERIFY(write(hostilegifs::clearCodesGif({40, 29}, 0, ui::pictureBounds::maxFileBytes)));
+            break;
+        case Fault::DataAfterEndCodeGif:
+            QVERIFY(write(hostilegifs::dataAfterEndCodeGif(ui::pictureBounds::maxFileBytes)));
             break;
         case Fault::Unreadable:
             QVERIFY(write(original));
@@ -404,8 +413,9 @@ private slots:
         QTest::newRow("GIF frame 30000 x 30000 in a 10 x 10 screen")
             << hugeFrameGif() << QStringLiteral("frame 1 too large (30000 x 30000)");
         QTest::newRow("valid GIF 4096 x 4096") << hugeValidGif() << QStringLiteral("too large (4096 x 4096)");
-        QTest::newRow("GIF second frame 30000 x 30000")
-            << solidGif({40, 29}, {{40, 29}, {30000, 30000}}) << QStringLiteral("frame 2 too large (30000 x 30000)");
+        QTest::newRow("GIF second frame 30000 x 30000, cut to 150 KB")
+            << solidGif({40, 29}, {{40, 29}, {30000, 30000}}).left(150'000)
+            << QStringLiteral("frame 2 too large (30000 x 30000)");
         QTest::newRow("BMP claims 4096 x 4096") << claimingBmp(4096, 4096) << QStringLiteral("not a GIF picture");
         QTest::newRow("GIF frame 1024 x 480 at x 65535 on a 0 x 0 screen")
             << solidGif({0, 0}, {{1024, 480, 65535, 0}})
@@ -420,6 +430,27 @@ private slots:
         QByteArray longGif = solidGif({40, 29}, {{40, 29}});
         longGif.insert(longGif.size() - 1, QByteArray(9 << 20, '\0'));
         QTest::newRow("9 MiB GIF") << longGif << QStringLiteral("too large (%1 bytes)").arg(longGif.size());
+        // A picture costs what its pixels cost: more pixels than 320 x 240 are never decoded, whatever their shape.
+        QTest::newRow("valid GIF 1024 x 1024") << solidGif({1024, 1024}, {{1024, 1024}})
+                                               << QStringLiteral("too large (1024 x 1024)");
+        QTest::newRow("GIF frame 400 x 200 on a 0 x 0 screen")
+            << solidGif({0, 0}, {{400, 200}}) << QStringLiteral("frame 1 too large (400 x 200)");
+        QTest::newRow("GIF frame 40 x 29 at 900, 100 on a 0 x 0 screen")
+            << solidGif({0, 0}, {{40, 29, 900, 100}}) << QStringLiteral("too large (940 x 129)");
+        // Every code counts, and nothing the decoder would walk through is larger than the picture allows.
+        const qint64 largest = ui::pictureBounds::maxFileBytes;
+        for (int codeSize : {0, 1, 12})
+            QTest::addRow("largest file of clear codes, code size %d", codeSize)
+                << hostilegifs::clearCodesGif({40, 29}, codeSize, largest)
+                << QStringLiteral("frame 1 holds more codes than its 40 x 29 pixels");
+        QTest::newRow("largest file of clear codes in 1-byte sub-blocks")
+            << hostilegifs::clearCodesGif({40, 29}, 0, largest, 1)
+            << QStringLiteral("frame 1 holds more codes than its 40 x 29 pixels");
+        QTest::newRow("trailer, then junk to the largest file")
+            << hostilegifs::junkAfterTrailerGif(largest) << QStringLiteral("broken GIF picture");
+        QTest::newRow("a comment filling the largest file, then a frame")
+            << hostilegifs::giantExtensionGif('\xfe', largest)
+            << QStringLiteral("over 65536 bytes of extensions before frame 1");
     }
 
     // Each refusal costs under 10 ms of processor time, asserted because it is what keeps the windows running (Qt
@@ -470,11 +501,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("valid 1024 x 1024") << solidGif({1024, 1024}, {{1024, 1024}}) << QSize(1024, 1024);
-        QTest::newRow("40 x 29 frame at 984, 995 on a 0 x 0 screen") << solidGif({0, 0}, {{40, 29, 984, 995}})
-                                                                     << QSize(1024, 1024);
-        QTest::newRow("1024 x 1024, one code a pixel") << gifbytes::oneCodePerPixelGif({1024, 1024}) << QSize(1024, 1024);
-        QTest::newRow("8 MiB of empty frames after a 40 x 29 one") << emptyFramesGif() << QSize(40, 29);
+        QTest::newRow("valid 320 x 240") << solidGif({320, 240}, {{320, 240}}) << QSize(320, 240);
+        QTest::newRow("valid 1024 x 75") << solidGif({1024, 75}, {{1024, 75}}) << QSize(1024, 75);
+        QTest::newRow("40 x 29 frame at 984, 46 on a 0 x 0 screen") << solidGif({0, 0}, {{40, 29, 984, 46}})
+                                                                    << QSize(1024, 75);
+        QTest::newRow("320 x 240, one code a pixel") << gifbytes::oneCodePerPixelGif({320, 240}) << QSize(320, 240);
+        QTest::newRow("largest file of empty frames after a 40 x 29 one") << emptyFramesGif() << QSize(40, 29);
     }
 
     void withinBoundsDecodes()
@@ -496,10 +528,10 @@ private slots:
     }
 
 private:
-    // Made once: the frame's data is some 700 KB.
+    // Made once: the frame's data, some 700 KB, is cut to 150 KB, within the largest file read.
     static const QByteArray &hugeFrameGif()
     {
-        static const QByteArray gif = solidGif({10, 10}, {{30000, 30000}});
+        static const QByteArray gif = solidGif({10, 10}, {{30000, 30000}}).left(150'000);
         return gif;
     }
     static const QByteArray &iconWithLargePng()

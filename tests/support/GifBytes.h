@@ -20,6 +20,31 @@ inline void put16(QByteArray &bytes, int value)
     bytes.append(char(value & 0xff)).append(char(value >> 8 & 0xff));
 }
 
+// Packs codes of the given sizes into bytes, least significant bit first, as a GIF decoder reads them.
+class BitPacker
+{
+public:
+    void put(int code, int size)
+    {
+        m_pending |= quint64(code) << m_pendingBits;
+        for (m_pendingBits += size; m_pendingBits >= 8; m_pendingBits -= 8, m_pending >>= 8)
+            m_bytes.append(char(m_pending & 0xff));
+    }
+    qsizetype size() const { return m_bytes.size(); }
+    QByteArray finish()
+    {
+        if (m_pendingBits > 0)
+            m_bytes.append(char(m_pending & 0xff));
+        m_pendingBits = 0;
+        return m_bytes;
+    }
+
+private:
+    QByteArray m_bytes;
+    quint64 m_pending = 0;
+    int m_pendingBits = 0;
+};
+
 // Packs LZW codes (minimum code size 2) as a decoder reads them, its code size growing with its table.
 class CodeWriter
 {
@@ -29,9 +54,7 @@ public:
     // A code; one that is not the first after a clear defines the next table entry.
     void put(int code)
     {
-        m_pending |= quint32(code) << m_pendingBits;
-        for (m_pendingBits += m_codeSize; m_pendingBits >= 8; m_pendingBits -= 8, m_pending >>= 8)
-            m_codes.append(char(m_pending & 0xff));
+        m_codes.put(code, m_codeSize);
         if (code == clear) {
             m_codeSize = 3;
             m_nextFree = firstFree;
@@ -47,15 +70,12 @@ public:
     QByteArray finish()
     {
         put(end);
-        if (m_pendingBits > 0)
-            m_codes.append(char(m_pending & 0xff));
-        return m_codes;
+        return m_codes.finish();
     }
 
 private:
-    QByteArray m_codes;
-    quint32 m_pending = 0;
-    int m_pendingBits = 0, m_codeSize = 3, m_nextFree = firstFree;
+    BitPacker m_codes;
+    int m_codeSize = 3, m_nextFree = firstFree;
     bool m_firstAfterClear = true;
 };
 

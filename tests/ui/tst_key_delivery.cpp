@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // A key release reaches the window's Form_KeyUp once per real press: on X11 with detectable auto-repeat and on Wayland
-// at once, on X11 without it after the short hold that tells the keyboard's auto-repeat apart; a release still held
-// when a message box opens never arrives.
+// at once, on X11 without it after the short hold that tells the keyboard's auto-repeat apart; taps quicker than a
+// millisecond each arrive; a release still held when a message box opens never arrives.
 #include "support/GameFixture.h"
 #include "ui/qt/FormWidget.h"
 #include "ui/qt/QtMessageBox.h"
@@ -84,6 +84,20 @@ private slots:
         // Once no release is held back, none can come later.
         QTRY_VERIFY(!widget.holdsRelease());
         QCOMPARE(window.keys, std::vector<int>{code});
+    }
+
+    // Four taps at machine speed, each release in the millisecond of the next press, which Qt flags as auto-repeat:
+    // with detectable auto-repeat the X server sends no release for a repeat, so each is a move.
+    void quickTapsEachMove()
+    {
+        GameFixture game;
+        auto &window = game.form<KeyWindow>();
+        ui::FormWidget widget(window, {}, ui::WindowSystem::X11, ui::KeyRepeats::PressesOnly);
+        for (int tap = 0; tap < 4; ++tap) {
+            sendKey(widget, QEvent::KeyPress, Qt::Key_Z, 52, 5000, tap > 0);
+            sendKey(widget, QEvent::KeyRelease, Qt::Key_Z, 52, 5000, tap < 3);
+        }
+        QCOMPARE(window.keys, std::vector<int>(4, 90));
     }
 
     void aReleaseHeldWhenABoxOpensIsDropped()

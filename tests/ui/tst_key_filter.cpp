@@ -3,7 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // One key release per real press: the keyboard's auto-repeat pairs (release and press with one timestamp) move nothing,
-// and where the repeats are presses only or flagged, a release is real at once.
+// and where the repeats are presses only or flagged, a release is real at once, a flagged one too where the X server
+// repeats with presses only.
 #include "ui/qt/GameKeys.h"
 #include "ui/qt/KeyReleaseFilter.h"
 
@@ -12,6 +13,7 @@
 using Filter = ui::KeyReleaseFilter;
 
 Q_DECLARE_METATYPE(ui::WindowSystem)
+Q_DECLARE_METATYPE(ui::KeyRepeats)
 
 class TestKeyFilter : public QObject
 {
@@ -86,6 +88,30 @@ private slots:
         const auto ups = f.takeConfirmed();
         QCOMPARE(ups.size(), size_t(1));
         QCOMPARE(ups[0].keyCode, 65);
+    }
+
+    // Taps as quick as the clock: each release comes in the millisecond of the next press, so Qt flags it as a repeat.
+    // Only where the X server sends no release for a repeat is each one a tap.
+    void tapsInOneMillisecond_data()
+    {
+        QTest::addColumn<ui::KeyRepeats>("repeats");
+        QTest::addColumn<int>("keyUps");
+        using enum ui::KeyRepeats;
+        QTest::newRow("X11, detectable auto-repeat granted: every release is real") << PressesOnly << 4;
+        QTest::newRow("X11 pairs: indistinguishable from a held key") << ReleasePressPairs << 1;
+        QTest::newRow("Wayland: Qt flags only its own repeats") << Flagged << 1;
+    }
+    void tapsInOneMillisecond()
+    {
+        QFETCH(ui::KeyRepeats, repeats);
+        QFETCH(int, keyUps);
+        Filter f{repeats};
+        for (int tap = 0; tap < 4; ++tap) {
+            f.press(Qt::Key_Z, 700);
+            f.release(Qt::Key_Z, 700, 90, 0, tap < 3); // the last has no press behind it
+        }
+        f.expire();
+        QCOMPARE(int(f.takeConfirmed().size()), keyUps);
     }
 
     void gameCodesForQtKeys_data()

@@ -22,8 +22,8 @@ namespace ui {
 
 namespace {
 
-// The decoder's own memory cap, in MiB: one picture of the largest size at 32 bits a pixel.
-constexpr int decodeLimitMiB = int((qint64(pictureBounds::maxSide) * pictureBounds::maxSide * 4) >> 20);
+// The decoder's own memory cap, in whole MiB: one picture of the most pixels at 32 bits a pixel.
+constexpr int decodeLimitMiB = int((pictureBounds::maxPixels * 4 + (1 << 20) - 1) >> 20);
 
 // Qt's allocation limit is the process's: set for one decoding, then given back.
 class AllocationLimit
@@ -57,16 +57,18 @@ bool decodeGif(const QByteArray &bytes, QImage &image)
 }
 
 // Why the file cannot be used as a picture, or nothing when it was read into image; missing when there is nothing
-// under the name at all.
-QString readPicture(const QString &path, QImage &image, bool &missing)
+// under the name at all. The decoder sees only the part of the file the bounds let through.
+QString readPicture(const QString &path, QImage &image, bool &missing, PictureWork &work)
 {
+    work = {};
     const BoundedRead file = readRegularFile(path, pictureBounds::maxFileBytes);
     missing = file.missing;
     if (!file.problem.isEmpty())
         return file.problem;
-    if (QString problem = pictureBoundsProblem(file.bytes); !problem.isEmpty())
-        return problem;
-    return decodeGif(file.bytes, image) ? QString() : QStringLiteral("broken GIF picture");
+    const GifForDecoder gif = gifForDecoder(file.bytes, work);
+    if (!gif.problem.isEmpty())
+        return gif.problem;
+    return decodeGif(gif.gif, image) ? QString() : QStringLiteral("broken GIF picture");
 }
 
 // A folder's absolute name for the message; a deleted working folder has none left, but the kernel still knows what
@@ -109,7 +111,7 @@ Picture FilePictureLoader::load(const QString &fileName)
     QImage image;
     for (const QString &folder : m_folders) {
         tried.append(folderName(folder));
-        problem = readPicture(QDir(folder).filePath(fileName), image, missing);
+        problem = readPicture(QDir(folder).filePath(fileName), image, missing, m_work);
         if (!missing)
             break;
     }

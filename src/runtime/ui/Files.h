@@ -5,6 +5,7 @@
 // The real picture loader and the real clock of the day, shared by the program and the tests.
 #pragma once
 
+#include "PictureBounds.h"
 #include "Services.h"
 
 #include <QStringList>
@@ -28,9 +29,12 @@ public:
     static QStringList searchOrder(const QString &programFolder, const QString &dataFromProgram);
 
     Picture load(const QString &fileName) override;
+    // What the last load cost: the file it read, the walk, the codes counted and the bytes decoded.
+    const PictureWork &lastWork() const { return m_work; }
 
 private:
     QStringList m_folders;
+    PictureWork m_work;
 };
 
 class SystemTimeOfDay : public TimeOfDay

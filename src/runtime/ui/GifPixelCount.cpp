@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The LZW code table of a GIF frame, kept as its decoder keeps it, with lengths in place of pixels.
+// The LZW code table of a GIF frame, kept as its decoder keeps it, with lengths in place of strings.
 #include "GifPixelCount.h"
 
 #include <algorithm>
@@ -10,80 +10,69 @@
 namespace ui {
 
 GifPixelCount::GifPixelCount(int minimumCodeSize, qint64 limit)
-    : m_limit(limit),
-      m_minimumCodeSize(minimumCodeSize),
-      m_codeSize(minimumCodeSize + 1),
-      m_clear(1 << std::min(minimumCodeSize, maxBits)),
-      m_nextCode(m_clear + 2),
-      m_growAt(2 * m_clear),
-      m_done(minimumCodeSize > maxBits) // the decoder refuses such a frame at once
+    : m_limit(limit), m_minimumCodeSize(minimumCodeSize), m_clear(1 << std::min(minimumCodeSize, maxBits))
 {
+    m_state.codeSize = minimumCodeSize + 1;
+    m_state.nextCode = m_clear + 2;
+    m_state.growAt = 2 * m_clear;
 }
 
-void GifPixelCount::feed(uchar byte)
+void GifPixelCount::feed(const uchar *data, qsizetype size)
 {
-    if (m_done)
+    // The limit is looked at once a sub-block: the count goes past it by at most one sub-block of codes.
+    if (overLimit())
         return;
-    m_accumulator |= quint32(byte) << m_bits;
-    m_bits += 8;
-    while (!m_done && m_bits >= m_codeSize) {
-        const int value = int(m_accumulator & ((1u << m_codeSize) - 1));
-        m_accumulator >>= m_codeSize;
-        m_bits -= m_codeSize;
-        code(value);
+    State s = m_state;
+    for (qsizetype at = 0; at < size && !s.ended; ++at) {
+        s.accumulator |= quint32(data[at]) << s.bits;
+        for (s.bits += 8; s.bits >= s.codeSize && !s.ended;) {
+            const int value = int(s.accumulator & ((1u << s.codeSize) - 1));
+            s.accumulator >>= s.codeSize;
+            s.bits -= s.codeSize;
+            code(s, value);
+        }
     }
+    m_state = s;
 }
 
-void GifPixelCount::code(int value)
+void GifPixelCount::code(State &s, int value)
 {
+    ++s.codes;
     if (value == m_clear) {
-        if (!m_needFirst) {
-            m_codeSize = m_minimumCodeSize + 1;
-            m_growAt = 2 * m_clear;
-            m_nextCode = m_clear + 2;
+        if (!s.needFirst) {
+            s.codeSize = m_minimumCodeSize + 1;
+            s.growAt = 2 * m_clear;
+            s.nextCode = m_clear + 2;
         }
-        m_needFirst = true;
-        return;
-    }
-    if (value == m_clear + 1) { // the end code: the decoder reads no further codes
-        m_done = true;
-        return;
-    }
-    if (m_needFirst) {
-        m_previous = value;
-        m_needFirst = false;
-        ++m_pixels;
+        s.needFirst = true;
+    } else if (value == m_clear + 1) {
+        s.ended = true;
+    } else if (s.needFirst) {
+        s.previous = value;
+        s.needFirst = false;
+        ++s.pixels;
     } else {
-        // A code not yet in the table stands for the previous string and one more pixel.
-        const bool notYet = value >= m_nextCode;
-        const int length = stringLength(notYet ? m_previous : value);
-        if (length == 0) {
-            m_done = true;
-            return;
-        }
-        m_pixels += length + (notYet ? 1 : 0);
-        if (m_nextCode < (1 << maxBits)) {
-            m_parent[size_t(m_nextCode)] = qint16(m_previous);
-            if (++m_nextCode >= m_growAt && m_growAt < (1 << maxBits)) {
-                m_growAt *= 2;
-                ++m_codeSize;
+        // A code not yet in the table stands for the previous string and one more pixel; so does the new entry.
+        const int entry = std::min(stringLength(s, s.previous) + 1, longestString);
+        s.pixels += value >= s.nextCode ? entry : stringLength(s, value);
+        if (s.nextCode < (1 << maxBits)) {
+            m_length[size_t(s.nextCode)] = qint16(entry);
+            if (++s.nextCode >= s.growAt && s.growAt < (1 << maxBits)) {
+                s.growAt *= 2;
+                ++s.codeSize;
             }
         }
-        m_previous = value;
+        s.previous = value;
     }
-    m_done = m_done || overLimit();
 }
 
-int GifPixelCount::stringLength(int value) const
+int GifPixelCount::stringLength(const State &s, int value) const
 {
-    int length = 1;
-    for (int at = value; at >= m_clear + 2; at = m_parent[size_t(at)]) {
-        // Qt's decoder stops at a code beyond the table, a code that is its own parent, or a string of 8192.
-        if (at >= m_nextCode || m_parent[size_t(at)] == at || length >= 2 << maxBits)
-            return 0;
-        ++length;
-    }
-    return length;
+    if (value < m_clear)
+        return 1;
+    if (value >= m_clear + 2 && value < s.nextCode)
+        return m_length[size_t(value)];
+    return longestString;
 }
 
 } // namespace ui

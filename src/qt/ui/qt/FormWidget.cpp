@@ -237,9 +237,9 @@ void FormWidget::keyPressEvent(QKeyEvent *event)
 
 void FormWidget::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!event->isAutoRepeat()) {
-        const int keyCode = gameKeyCode(event->key(), xkbKeycodeOf(event->nativeScanCode(), m_windowSystem));
-        m_keys.release(event->key(), event->timestamp(), keyCode, gameShift(event->modifiers()));
+    const int keyCode = gameKeyCode(event->key(), xkbKeycodeOf(event->nativeScanCode(), m_windowSystem));
+    if (m_keys.release(event->key(), event->timestamp(), keyCode, gameShift(event->modifiers()),
+                       event->isAutoRepeat())) {
         if (m_keys.holding())
             m_keyTimer.start();
         deliverKeys();

@@ -9,7 +9,7 @@
 
 namespace ui {
 
-KeyReleaseFilter::KeyReleaseFilter(KeyRepeats repeats) : m_holdReleases(repeats == KeyRepeats::ReleasePressPairs) {}
+KeyReleaseFilter::KeyReleaseFilter(KeyRepeats repeats) : m_repeats(repeats) {}
 
 void KeyReleaseFilter::press(int key, quint64 timestamp)
 {
@@ -21,15 +21,18 @@ void KeyReleaseFilter::press(int key, quint64 timestamp)
     m_held.erase(it);
 }
 
-void KeyReleaseFilter::release(int key, quint64 timestamp, int keyCode, int shift)
+bool KeyReleaseFilter::release(int key, quint64 timestamp, int keyCode, int shift, bool flagged)
 {
-    if (!m_holdReleases) {
+    if (flagged && m_repeats != KeyRepeats::PressesOnly)
+        return false;
+    if (m_repeats != KeyRepeats::ReleasePressPairs) {
         m_confirmed.push_back({keyCode, shift});
-        return;
+        return true;
     }
     if (auto it = m_held.find(key); it != m_held.end())
         m_confirmed.push_back(it->keyUp);
     m_held.insert(key, {timestamp, {keyCode, shift}});
+    return true;
 }
 
 void KeyReleaseFilter::expire()

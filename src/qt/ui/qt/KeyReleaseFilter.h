@@ -22,9 +22,11 @@ public:
     explicit KeyReleaseFilter(KeyRepeats repeats);
     // A press: a held release of the same key with the same timestamp was auto-repeat and is dropped.
     void press(int key, quint64 timestamp);
-    // A release not flagged as auto-repeat: with release and press pairs held until the grace time ends or a press
-    // of another timestamp, otherwise real at once.
-    void release(int key, quint64 timestamp, int keyCode, int shift);
+    // A release: with release and press pairs held until the grace time ends or a press of another timestamp,
+    // otherwise real at once. Qt flags a release as auto-repeat when a press of the same key with the same timestamp
+    // waits behind it; that is a repeat, except where the X server repeats with presses only: its releases are all
+    // real, and such a release is a tap as quick as the clock's millisecond. False for a release dropped at once.
+    bool release(int key, quint64 timestamp, int keyCode, int shift, bool flagged = false);
     // The grace time is over: every held release is real.
     void expire();
     // A modal box has taken the keyboard: the held releases are forgotten.
@@ -44,7 +46,7 @@ private:
         quint64 timestamp;
         KeyUp keyUp;
     };
-    bool m_holdReleases;
+    KeyRepeats m_repeats;
     QHash<int, Held> m_held;
     std::vector<KeyUp> m_confirmed;
 };
