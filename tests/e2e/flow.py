@@ -180,9 +180,12 @@ class Checks:
 
     def box(self, game, box, owner):
         """The box that has just shown, opened by the window titled owner (the story window's warning, a lost
-        life's message)."""
+        life's message). Its place is read once it has painted and stands still."""
         if not game.driver.knows_owners:
             return
+        shown, box = box, game.ready(box)
+        if box.rect() != shown.rect():
+            game.note(f"the box showed at {shown} first")
         windows = game.windows()
         owners = [w for w in windows if w.title == owner]
         check(owners, f"'{owner}' is not on screen under its box: {windows}")
