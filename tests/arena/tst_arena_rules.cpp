@@ -9,6 +9,8 @@
 #include "victory/VictoryForms.h"
 
 #include <QTest>
+#include <algorithm>
+#include <map>
 #include <variant>
 
 using arena::ArenaForm;
@@ -376,6 +378,77 @@ private slots:
             QCOMPARE(a->Image1[size_t(index)].Left(), left);
             QCOMPARE(a->Image1[size_t(index)].Top(), top);
         }
+    }
+
+    // Every sprite and star field of both arenas stands where it was designed, at its picture's size.
+    void picturesStandWhereDesigned_data()
+    {
+        QTest::addColumn<bool>("practice");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRectF>("rect"); // twips
+        const auto row = [](bool practice, const char *name, QRectF rect) {
+            QTest::addRow("%s, %s", practice ? "practice" : "two-player", name) << practice << name << rect;
+        };
+        row(false, "imgP2", {7080, 2400, 555, 810});
+        row(false, "imgBlackHole", {3360, 2160, 1035, 1065});
+        row(true, "imgP2", {5880, 2760, 555, 810});
+        row(true, "imgBlackHole", {3960, 2160, 1035, 1065});
+        for (bool practice : {false, true}) {
+            row(practice, "imgBall", {3840, 240, 195, 165});
+            row(practice, "imgP1", {240, 2280, 555, 810});
+            row(practice, "imgStars(0)", {1200, 1080, 1230, 840});
+            row(practice, "imgStars(1)", {1800, 3840, 1230, 840});
+            row(practice, "imgStars(2)", {1800, 2400, 1230, 840});
+            row(practice, "imgStars(3)", {5160, 360, 1230, 840});
+            row(practice, "imgStars(4)", {5160, 1800, 1230, 840});
+            row(practice, "imgStars(5)", {4920, 4080, 1230, 840});
+            row(practice, "imgStars(6)", {3120, 1200, 1230, 840});
+            row(practice, "imgStars(7)", {3360, 3600, 1230, 840});
+        }
+    }
+    void picturesStandWhereDesigned()
+    {
+        QFETCH(bool, practice);
+        QFETCH(QString, name);
+        QFETCH(QRectF, rect);
+        GameFixture game;
+        ArenaForm &a = practice ? static_cast<ArenaForm &>(game.form<Form3>()) : game.form<Form1>();
+        const auto &order = a.stacking();
+        const auto found = std::find_if(order.begin(), order.end(), [&](auto *c) { return c->name() == name; });
+        QVERIFY(found != order.end());
+        QCOMPARE(QRectF((*found)->Left(), (*found)->Top(), (*found)->Width(), (*found)->Height()), rect);
+    }
+
+    // Every tile of both backdrops: member m of group g stands at the group's origin plus the member's offset, but
+    // for Image1(145) and Image1(147), which stand apart.
+    void everyTileStandsByItsGroup_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QPointF>("origin");
+        const QPointF origins[] = {{720, 480},    {0, 0},       {0, 2160},    {0, 3600},     {2280, 3360},
+                                   {2280, 1920},  {0, 1920},    {-480, 120},  {3120, 0},     {3240, 1560},
+                                   {3360, 2880},  {3840, 3840}, {4680, 0},    {4800, 1440},  {4920, 2640},
+                                   {4560, 3600},  {-120, 3720}, {2280, 2880}, {2280, 1560},  {3000, -120}};
+        for (int g = 0; g < 20; ++g)
+            QTest::addRow("group %d", g) << g << origins[g];
+    }
+    void everyTileStandsByItsGroup()
+    {
+        QFETCH(int, group);
+        QFETCH(QPointF, origin);
+        const QPointF offsets[] = {{0, 720},    {1080, 720}, {0, 0},       {1080, 0},   {0, 1320},
+                                   {1080, 1440}, {2160, 0},  {2280, 720}, {2280, 1440}};
+        const std::map<int, QPointF> apart = {{145, {960, 4320}}, {147, {960, 4080}}};
+        GameFixture game;
+        const std::initializer_list<ArenaForm *> arenas{&game.form<Form1>(), &game.form<Form3>()};
+        for (ArenaForm *a : arenas)
+            for (int m = 0; m < 9; ++m) {
+                const int index = 9 * group + m;
+                const QPointF expected = apart.count(index) ? apart.at(index) : origin + offsets[m];
+                const ui::Image &tile = a->Image1[size_t(index)];
+                QCOMPARE(QPointF(tile.Left(), tile.Top()), expected);
+                QCOMPARE(QSizeF(tile.Width(), tile.Height()), QSizeF(1230, 840));
+            }
     }
 };
 

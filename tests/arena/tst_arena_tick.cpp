@@ -215,23 +215,44 @@ private slots:
         QCOMPARE(game.random.reseedsBeforeDraws(), 1);
     }
 
+    // The capture boundary is 246 twips around the hole's reference point, which stands where the hole was designed:
+    // 3618, 2426 in the two-player arena and 4218, 2426 in the practice arena.
     void holeLimitIsStrict_data()
     {
+        QTest::addColumn<bool>("practice");
         QTest::addColumn<int>("dx");
         QTest::addColumn<int>("dy");
-        QTest::newRow("246 beside") << 246 << 0;
-        QTest::newRow("246 above") << 0 << -246;
+        QTest::addColumn<bool>("swallowed");
+        QTest::newRow("246 beside") << false << 246 << 0 << false;
+        QTest::newRow("246 above") << false << 0 << -246 << false;
+        QTest::newRow("245 beside") << false << 245 << 0 << true;
+        QTest::newRow("245 to the left") << false << -245 << 0 << true;
+        QTest::newRow("246 to the left") << false << -246 << 0 << false;
+        QTest::newRow("245 above") << false << 0 << -245 << true;
+        QTest::newRow("245 below") << false << 0 << 245 << true;
+        QTest::newRow("246 below") << false << 0 << 246 << false;
+        QTest::newRow("practice, 245 to the left") << true << -245 << 0 << true;
+        QTest::newRow("practice, 246 to the left") << true << -246 << 0 << false;
+        QTest::newRow("practice, 245 beside") << true << 245 << 0 << true;
+        QTest::newRow("practice, 246 beside") << true << 246 << 0 << false;
+        QTest::newRow("practice, 245 above") << true << 0 << -245 << true;
+        QTest::newRow("practice, 246 above") << true << 0 << -246 << false;
+        QTest::newRow("practice, 245 below") << true << 0 << 245 << true;
+        QTest::newRow("practice, 246 below") << true << 0 << 246 << false;
     }
     void holeLimitIsStrict()
     {
+        QFETCH(bool, practice);
         QFETCH(int, dx);
         QFETCH(int, dy);
+        QFETCH(bool, swallowed);
         GameFixture game;
-        auto &a = game.form<Form1>();
-        placeAfterMove(a, 3618, 2426, dx, dy, "dr");
+        ArenaForm &a = arenaOf(game, practice);
+        placeAfterMove(a, practice ? 4218 : 3618, 2426, dx, dy, "dr");
         a.ArenaTick();
-        QCOMPARE(game.random.draws(), 0);
-        QCOMPARE(a.ballDir, QStringLiteral("dr"));
+        QCOMPARE(game.random.draws(), swallowed ? 1 : 0);
+        if (!swallowed)
+            QCOMPARE(a.ballDir, QStringLiteral("dr"));
     }
 
     void aBallThrownLeftCanBeSwallowedAgain()

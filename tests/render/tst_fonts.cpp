@@ -65,6 +65,48 @@ private slots:
         QVERIFY2(!expected.isEmpty(), qPrintable("none of " + drawn.families().join(", ") + " is installed"));
         QCOMPARE(withoutFoundry(QFontInfo(drawn).family()), expected);
     }
+
+    // Every text is drawn at the size, weight and style it was designed with; those without a font of their own
+    // take the controls' default, 8.25 pt.
+    void textsAreDrawnAtTheirDesignedSizeAndStyle_data()
+    {
+        QTest::addColumn<ui::FontSpec>("font");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<bool>("underline");
+        GameFixture game;
+        const auto &story = game.form<screens::Form4>();
+        const auto &options = game.form<screens::Form2>();
+        QTest::newRow("story text") << story.txtStory.look().font << 12.0 << 700 << false << false;
+        QTest::newRow("story heading") << story.lblHead.look().font << 20.25 << 800 << true << true;
+        QTest::newRow("Play button") << story.Command1.look().font << 12.0 << 800 << false << false;
+        QTest::newRow("Exit button") << story.cmdExit.look().font << 8.25 << 400 << false << false;
+        QTest::newRow("Torvak's name") << story.lblTorvak.look().font << 8.25 << 400 << false << false;
+        QTest::newRow("Melzin's name") << story.lblMelzin.look().font << 8.25 << 400 << false << false;
+        QTest::newRow("options header") << options.lblOptionsHeader.look().font << 13.5 << 700 << false << true;
+        QTest::newRow("game speed") << options.Label1.look().font << 8.25 << 400 << false << false;
+        QTest::newRow("Do Battle") << options.cmdOk.look().font << 8.25 << 400 << false << false;
+        QTest::newRow("Torvak wins") << game.form<victory::Form5>().Label1.look().font << 14.25 << 700 << false
+                                     << false;
+        QTest::newRow("Melzin wins") << game.form<victory::Form6>().Label1.look().font << 14.25 << 700 << false
+                                     << false;
+    }
+
+    void textsAreDrawnAtTheirDesignedSizeAndStyle()
+    {
+        QFETCH(ui::FontSpec, font);
+        QFETCH(double, points);
+        QFETCH(int, weight);
+        QFETCH(bool, italic);
+        QFETCH(bool, underline);
+        QCOMPARE(font.weight, weight);
+        const QFont drawn = ui::toFont(font, ui::defaultControlFont());
+        QCOMPARE(drawn.pointSizeF(), points);
+        QCOMPARE(int(drawn.weight()), weight);
+        QCOMPARE(drawn.italic(), italic);
+        QCOMPARE(drawn.underline(), underline);
+    }
 };
 
 QTEST_MAIN(TestFonts)

@@ -272,6 +272,8 @@ private slots:
         }
         QCOMPARE(f.Label1.Caption(), QStringLiteral("Game Speed"));
         QCOMPARE(f.lblOptionsHeader.Caption(), QStringLiteral("In Game Options"));
+        QCOMPARE(f.lblOptionsHeader.tabIndex(), 0);
+        QCOMPARE(f.Label1.tabIndex(), 2);
     }
 };
 

@@ -236,6 +236,14 @@ private slots:
         QVERIFY(story.Command1.Caption().isEmpty());
         QVERIFY(!story.Command1.look().picture.isNull());
         QVERIFY(!story.cmdExit.look().picture.isNull());
+
+        // The tab order: the heading, the two names, Play, Exit, the story text.
+        const std::vector<std::pair<const ui::Control *, int>> tabs{
+            {&story.lblHead, 0},  {&story.lblTorvak, 1}, {&story.lblMelzin, 2},
+            {&story.Command1, 3}, {&story.cmdExit, 4},   {&story.txtStory, 5},
+        };
+        for (const auto &[control, tab] : tabs)
+            QCOMPARE(control->tabIndex(), tab);
     }
 
     // Each picture control shows its own catalogue picture, not merely one of the same size: the two figures are
