@@ -232,4 +232,4 @@ class WtypeSway(Sway):
         raise Failure("a wtype run presses and releases its keys at once: no key is held")
 
     def send_taps(self, name, count):
-        raise NotOffered("wtype sends each key at its own pace, with timestamps of its own")
+        raise NotOffered("a wtype run sends its keys itself, at a pace and with timestamps the test does not set")
