@@ -9,8 +9,8 @@ Prints a table row a victory: the answers, the latest, how many came later than 
 latest ones how long the game's own thread ran on its own work and how long it waited for a processor while
 other programs ran (on a busy machine a late answer can be all waiting). Fails when an answer is missing, or when
 the game's own work kept one waiting over 20 ms; a late answer that is the machine's is printed, not failed.
-Run as: victory_ping.py PROGRAM_FOLDER [FAMILY...]   (the folder holding zandrel, bench_ping and bench_hostile_gif;
-no family: all of them, and the game's own files first)"""
+Run as: victory_ping.py PROGRAM_FOLDER [FAMILY...]   (the folder holding zandrel, zandrel_show_window, bench_ping
+and bench_hostile_gif; no family: all of them, and the game's own files first)"""
 
 import os
 import subprocess
@@ -18,13 +18,16 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from harness import Display, Failure, Game, VICTORY_TITLES, check  # noqa: E402
+from driver import Failure, Game, check  # noqa: E402
+from flow import Checks, open_options, start_battle  # noqa: E402
+from layout import Layout  # noqa: E402
+from xserver import XServer  # noqa: E402
 
 NINE = ("msrs.gif", "msrm.gif", "boom.gif", "TorvakS.gif", "torvak.gif", "tsrs.gif", "tsrm.gif", "MelzinS.gif",
         "melzin.gif")
 OWN_FILES = "the game's own files"
-# Each window from its opening to a little past its closing text (18.75 s and 14.29 s).
-PING_SECONDS = {"Torvak Wins!": 20.0, "Melzin wins!": 15.5}
+# Each window from its opening to a little past its closing text (18.75 s and 14.29 s): Torvak's, then Melzin's.
+PING_SECONDS = (20.0, 15.5)
 BAR_MS = 20.0
 # Battles for one winner before the check gives up: the black hole may still decide otherwise.
 ATTEMPTS = 4
@@ -33,21 +36,20 @@ ATTEMPTS = 4
 def play_to_victory(game, wanted):
     """A battle at 10 ms a tick, nobody playing, so the Earth leaves on Torvak's side and Melzin wins; for a Torvak
     win, three quick Z taps after each new ball put Torvak's paddle where it sends the Earth back. The winner."""
-    game.do_battle(game.open_options(), "10", two_players=True)
-    arena = game.find_window("Zandrel Torvak Vs Melzin")
+    layout = game.layout
+    arena = start_battle(game, open_options(game, False, Checks()), "10", by_keys=False)
 
     def place_torvak():
-        if wanted == "Torvak Wins!":
-            game.xdotool("windowfocus", "--sync", arena, check_rc=False)
-            game.xdotool("key", "--delay", "0", "z", "z", "z")
+        if wanted == layout.victories[0]:
+            game.taps(arena, "z", 3)
 
     place_torvak()
-    deadline = time.time() + 120
-    while time.time() < deadline:
-        for title in VICTORY_TITLES:
-            if game.visible(title):
+    deadline = time.monotonic() + 120
+    while time.monotonic() < deadline:
+        for title in layout.victories:
+            if game.all(title):
                 return title
-        boxes = game.visible("Zandrel")
+        boxes = game.all(layout.box)
         if boxes:
             game.key(boxes[-1], "Return")
             place_torvak()
@@ -58,7 +60,8 @@ def play_to_victory(game, wanted):
 def one_victory(display, folder, family, wanted):
     """One game to the wanted victory with the family's file under the nine names: (bench_ping's figures, the lines
     the game wrote on standard error), or None when the other side won."""
-    game = Game(display, os.path.join(folder, "zandrel"))
+    game = Game(display, os.path.join(folder, "zandrel"), log=sys.stderr)  # its steps apart from the table
+    seconds = PING_SECONDS[game.layout.victories.index(wanted)]
     try:
         if family != OWN_FILES:
             for name in NINE:
@@ -67,9 +70,9 @@ def one_victory(display, folder, family, wanted):
         winner = play_to_victory(game, wanted)
         if winner != wanted:
             return None
-        window = game.find_window(winner)
-        probe = subprocess.run([os.path.join(folder, "bench_ping"), window, str(PING_SECONDS[winner]), "5",
-                                str(game.proc.pid)],
+        window = game.find(winner)
+        probe = subprocess.run([os.path.join(folder, "bench_ping"), str(window.handle), str(seconds), "5",
+                                str(game.pid)],
                                env=display.env, capture_output=True, text=True, check=True)
         figures = {}
         late = []
@@ -89,14 +92,15 @@ def main():
     folder = os.path.abspath(sys.argv[1])
     families = sys.argv[2:] or [OWN_FILES] + subprocess.run(
         [os.path.join(folder, "bench_hostile_gif")], capture_output=True, text=True, check=True).stdout.split()
-    display = Display()
+    display = XServer()
+    display.layout = Layout.of(os.path.join(folder, "zandrel"))
     failed = 0
     print("| Family under all nine names | Victory | Pings | Answered | Max ms | p99 ms | Over 20 ms "
           "| Late answers: delay ms (own, waited) | Most own ms in one answer | Lines said |")
     print("|---|---|---|---|---|---|---|---|---|---|")
     try:
         for family in families:
-            for wanted in VICTORY_TITLES:
+            for wanted in display.layout.victories:
                 result = None
                 for _ in range(ATTEMPTS):
                     result = one_victory(display, folder, family, wanted)

@@ -9,51 +9,28 @@ display_pids=()
 display_stop() {
     local pid
     for pid in "${display_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${display_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
 trap display_stop EXIT
 
-# start_xvfb [Xvfb options...]: starts an Xvfb of our own and puts its display (":N") in XVFB_DISPLAY.
-# Xvfb chooses the display itself, taking its lock file atomically, and writes the number only once it accepts
-# connections: the socket we then use can belong to no other server. It does not reset when its last program
-# leaves, so a test that starts the game again at once finds it ready.
+# start_xvfb: starts an Xvfb of our own and puts its display (":N") in XVFB_DISPLAY. It is the end-to-end tests'
+# own way (tests/e2e/xserver.py, which stays to stop it): Xvfb chooses the display itself, taking its lock file
+# atomically, and names it only once it accepts connections, so the display can belong to no other server.
 start_xvfb() {
-    local number_file pid number=""
+    local number_file pid
     number_file="$(mktemp)"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$number_file" >/dev/null 2>&1 &
-    pid=$!
-    display_pids+=("$pid")
-    for _ in $(seq 200); do
-        if [ "$(wc -l <"$number_file")" -ge 1 ]; then number="$(sed -n 1p "$number_file")"; break; fi
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    rm -f "$number_file"
-    if [ -z "$number" ] || ! kill -0 "$pid" 2>/dev/null; then
-        echo "Xvfb did not start" >&2
-        return 1
-    fi
-    XVFB_DISPLAY=":$number"
-}
-
-# start_sway: starts a headless sway for the Wayland tests and exports the two variables that name it to them,
-# ZANDREL_E2E_WAYLAND (its socket) and ZANDREL_E2E_WAYLAND_USER (the user it and the game run as; sway refuses
-# root, so as root that is a system user created when missing).
-start_sway() {
-    local info pid
-    info="$(mktemp)"
-    python3 "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/wayland.py" serve >"$info" &
+    python3 "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/xserver.py" >"$number_file" &
     pid=$!
     display_pids+=("$pid")
     for _ in $(seq 400); do
-        [ "$(wc -l <"$info")" -ge 2 ] && break
+        [ -s "$number_file" ] && break
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
     done
-    if [ "$(wc -l <"$info")" -lt 2 ]; then
-        echo "sway did not start" >&2
-        rm -f "$info"
+    XVFB_DISPLAY="$(sed -n 1p "$number_file")"
+    rm -f "$number_file"
+    if [ -z "$XVFB_DISPLAY" ]; then
+        echo "Xvfb did not start" >&2
         return 1
     fi
-    export "$(sed -n 1p "$info")" "$(sed -n 2p "$info")"
-    rm -f "$info"
 }

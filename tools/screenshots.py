@@ -13,50 +13,44 @@ The arenas are shown at the game speed 0, so the Earth waits at its start place.
 alone by zandrel_show_window and photographed once their closing line is shown."""
 
 import os
-import subprocess
 import sys
-import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
-from harness import Display, Game, start_xvfb  # noqa: E402
-
-TWIPS_PER_PIXEL = 15
-
-
-def centre(left, top, width, height):
-    return (left + width // 2) // TWIPS_PER_PIXEL, (top + height // 2) // TWIPS_PER_PIXEL
+from driver import Game  # noqa: E402
+from flow import Checks, open_options, start_battle, victory_painted, wait_for_closing_line  # noqa: E402
+from layout import Layout  # noqa: E402
+from xserver import XServer  # noqa: E402
 
 
-def game_windows(display, program, out):
-    game = Game(display, program)
+def still(game, window):
+    """The window once it has painted and nothing in it moves."""
+    game.screenshot(window)
+    return window
+
+
+def game_windows(server, program, out):
+    game = Game(server, program)
     try:
-        story = game.find_window("The Story So Far...")
-        time.sleep(1.0)
-        game.save_png(story, os.path.join(out, "story.png"))
+        layout = game.layout
+        server.save_png(still(game, game.find(layout.story)), os.path.join(out, "story.png"))
 
-        game.click(story, *centre(4800, 3120, 1575, 615))  # Play
-        game.key(game.find_window("Zandrel"), "Return")
-        options = game.find_window("Options")
+        options = open_options(game, False, Checks())
+        game.click(options, "txtProcessorSpeed")
         game.key(options, "ctrl+a")
         game.type_text(options, "0")
-        time.sleep(0.5)
-        game.save_png(options, os.path.join(out, "options.png"))
+        server.save_png(still(game, options), os.path.join(out, "options.png"))
 
-        game.click(options, *centre(120 + 120, 960 + 720, 2535, 255))  # Two player
-        game.click(options, *centre(120, 2160, 1215, 375))  # Do Battle
-        arena = game.find_window("Zandrel Torvak Vs Melzin")
-        time.sleep(1.0)
-        game.save_png(arena, os.path.join(out, "arena.png"))
+        arena = start_battle(game, options, "0", by_keys=False)
+        server.save_png(still(game, arena), os.path.join(out, "arena.png"))
 
-        game.click(options, *centre(120 + 120, 960 + 360, 2535, 255))  # One player
-        game.click(options, *centre(120, 2160, 1215, 375))
-        practice = game.find_window("Zandrel Torvak Practice Arena")
-        time.sleep(1.0)
-        game.save_png(practice, os.path.join(out, "practice.png"))
+        game.click(options, "optOne")
+        game.click(options, "cmdOk")
+        practice = game.find(layout.practice)
+        server.save_png(still(game, practice), os.path.join(out, "practice.png"))
 
-        game.click(options, *centre(3600, 2160, 975, 375))  # Exit
+        game.click(options, "cmdExit")
         game.wait_exit()
     finally:
         err = game.close()
@@ -64,12 +58,14 @@ def game_windows(display, program, out):
             print(err, file=sys.stderr)
 
 
-def victory_window(display, tool, form, title, seconds, out, name):
-    game = Game(display, tool, args=[form])
+def victory_window(server, tool, form, out, name):
+    game = Game(server, tool, args=[form])
     try:
-        window = game.find_window(title)
-        time.sleep(seconds)
-        game.save_png(window, os.path.join(out, name))
+        window = game.find(game.layout.title(form))
+        victory_painted(game, window)
+        # The closing line stays once it shows.
+        wait_for_closing_line(game, window, 60)
+        server.save_png(window, os.path.join(out, name))
     finally:
         err = game.close()
         if err.strip():
@@ -82,18 +78,15 @@ def main():
     os.makedirs(out, exist_ok=True)
     program = os.path.join(build, "game", "zandrel")
     tool = os.path.join(build, "game", "zandrel_show_window")
-    # Our own server, kept from resetting between the programs that come and go.
-    server, name = start_xvfb()
-    os.environ["ZANDREL_E2E_DISPLAY"] = name
-    display = Display()
+    layout = Layout.of(program)
+    server = XServer()
+    server.layout = layout
     try:
-        game_windows(display, program, out)
-        # The whole animation takes 18.75 s and 14.29 s; the closing line stays.
-        victory_window(display, tool, "Form5", "Torvak Wins!", 19.5, out, "torvak_wins.png")
-        victory_window(display, tool, "Form6", "Melzin wins!", 15.0, out, "melzin_wins.png")
+        game_windows(server, program, out)
+        victory_window(server, tool, "Form5", out, "torvak_wins.png")
+        victory_window(server, tool, "Form6", out, "melzin_wins.png")
     finally:
-        server.terminate()
-        server.wait()
+        server.close()
     print("screenshots in " + out)
 
 

@@ -4,6 +4,8 @@
 
 // Opens one window of the game with the real Qt runtime, for screenshots: zandrel_show_window Form1 ... Form6.
 // The window runs as in the game (its timers, its message boxes); the program ends when it is closed.
+// zandrel_show_window --layout prints, offscreen, every window's caption, client size and controls' places as JSON
+// (and the message boxes' title): the end-to-end tests find windows and click controls by it.
 #include "arena/Arena.h"
 #include "assets/Pictures.h"
 #include "screens/Options.h"
@@ -20,29 +22,124 @@
 #include "victory/VictoryForms.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
+
+namespace {
+
+using FormMaker = std::function<std::unique_ptr<ui::Form>(ui::Program &)>;
+
+template <typename F>
+FormMaker make()
+{
+    return [](ui::Program &program) { return std::make_unique<F>(program); };
+}
+
+// A window of the game: made on its own for the layout, or loaded and shown by the program.
+struct Window
+{
+    FormMaker make;
+    std::function<void(ui::Program &)> show;
+};
+
+template <typename F>
+Window window()
+{
+    return {make<F>(), [](ui::Program &p) { p.form<F>().Show(); }};
+}
+
+QString kindName(ui::Control::Kind kind)
+{
+    using enum ui::Control::Kind;
+    switch (kind) {
+    case Image: return QStringLiteral("Image");
+    case Shape: return QStringLiteral("Shape");
+    case Label: return QStringLiteral("Label");
+    case TextBox: return QStringLiteral("TextBox");
+    case OptionButton: return QStringLiteral("OptionButton");
+    case Frame: return QStringLiteral("Frame");
+    case CommandButton: return QStringLiteral("CommandButton");
+    }
+    return {};
+}
+
+// The caption a person reads on the control, or the name it is known by when it shows a picture.
+QString captionOf(const ui::Control &control)
+{
+    if (const auto *button = dynamic_cast<const ui::CommandButton *>(&control))
+        return button->Caption().isEmpty() ? button->look().accessibleName : button->Caption();
+    if (const auto *label = dynamic_cast<const ui::Label *>(&control))
+        return label->Caption();
+    if (const auto *option = dynamic_cast<const ui::OptionButton *>(&control))
+        return option->Caption();
+    if (const auto *frame = dynamic_cast<const ui::Frame *>(&control))
+        return frame->Caption();
+    return {};
+}
+
+// A control's place in its window's client area, in twips: a control in a frame is placed from the frame's corner.
+QJsonObject controlLayout(const ui::Control &control)
+{
+    float left = control.Left();
+    float top = control.Top();
+    for (const ui::Frame *frame = control.container(); frame; frame = frame->container()) {
+        left += frame->Left();
+        top += frame->Top();
+    }
+    return {{QStringLiteral("kind"), kindName(control.kind())},
+            {QStringLiteral("caption"), captionOf(control)},
+            {QStringLiteral("rect"), QJsonArray{left, top, control.Width(), control.Height()}}};
+}
+
+QJsonObject formLayout(const ui::Form &form)
+{
+    QJsonObject controls;
+    for (const auto *list : {&form.widgets(), &form.stacking()})
+        for (const ui::Control *control : *list)
+            controls.insert(control->name(), controlLayout(*control));
+    return {{QStringLiteral("caption"), form.Caption()},
+            {QStringLiteral("size"), QJsonArray{form.clientWidth(), form.clientHeight()}},
+            {QStringLiteral("controls"), controls}};
+}
+
+// Every window as its design makes it, before its Form_Load: nothing is shown and no timer runs.
+QByteArray layout(ui::Program &program, const std::map<QString, Window> &forms)
+{
+    QJsonObject windows;
+    for (const auto &[name, form] : forms)
+        windows.insert(name, formLayout(*form.make(program)));
+    return QJsonDocument(QJsonObject{{QStringLiteral("twipsPerPixel"), ui::twipsPerPixel},
+                                     {QStringLiteral("boxTitle"), ui::QtMessageBox::title},
+                                     {QStringLiteral("windows"), windows}})
+        .toJson(QJsonDocument::Compact);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    const bool dumpLayout = argc == 2 && qstrcmp(argv[1], "--layout") == 0;
+    if (dumpLayout)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     ui::prepareQtEnvironment();
     QApplication app(argc, argv);
     const QIcon icon = assets::windowIcon();
     ui::configureApplication(icon);
 
-    const std::map<QString, std::function<void(ui::Program &)>> windows{
-        {QStringLiteral("Form1"), [](ui::Program &p) { p.form<arena::Form1>().Show(); }},
-        {QStringLiteral("Form2"), [](ui::Program &p) { p.form<screens::Form2>().Show(); }},
-        {QStringLiteral("Form3"), [](ui::Program &p) { p.form<arena::Form3>().Show(); }},
-        {QStringLiteral("Form4"), [](ui::Program &p) { p.form<screens::Form4>().Show(); }},
-        {QStringLiteral("Form5"), [](ui::Program &p) { p.form<victory::Form5>().Show(); }},
-        {QStringLiteral("Form6"), [](ui::Program &p) { p.form<victory::Form6>().Show(); }},
+    const std::map<QString, Window> windows{
+        {QStringLiteral("Form1"), window<arena::Form1>()},   {QStringLiteral("Form2"), window<screens::Form2>()},
+        {QStringLiteral("Form3"), window<arena::Form3>()},   {QStringLiteral("Form4"), window<screens::Form4>()},
+        {QStringLiteral("Form5"), window<victory::Form5>()}, {QStringLiteral("Form6"), window<victory::Form6>()},
     };
     const auto found = argc == 2 ? windows.find(QString::fromLocal8Bit(argv[1])) : windows.end();
-    if (found == windows.end()) {
-        std::fprintf(stderr, "usage: zandrel_show_window Form1|Form2|Form3|Form4|Form5|Form6\n");
+    if (found == windows.end() && !dumpLayout) {
+        std::fprintf(stderr, "usage: zandrel_show_window Form1|Form2|Form3|Form4|Form5|Form6|--layout\n");
         return 2;
     }
 
@@ -59,7 +156,14 @@ int main(int argc, char *argv[])
         ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, countingLoop, shell, &views,
                              QLocale::system().decimalPoint()});
         messageBox.setProgram(program);
-        found->second(program);
+        if (dumpLayout) {
+            const QByteArray text = layout(program, windows);
+            return std::fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size())
+                           && std::fflush(stdout) == 0
+                       ? 0
+                       : 1;
+        }
+        found->second.show(program);
         status = app.exec();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

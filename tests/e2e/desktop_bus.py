@@ -6,9 +6,11 @@
 needs python3-gi): reads one command a line on standard input and answers one line on standard output.
 
     gnome:  a remote-desktop session of mutter (input) with a screencast of its monitor (screenshots), which lives as
-            long as this process: "key CODE 0|1", "move X Y", "button CODE 0|1", "shot PATH" (raw RGB, 1280 x 1024)
-    kde:    input through KWin's fake input ("key", "move", "button" as above), "shot PATH" through KWin's ScreenShot2
-            (raw RGB), "windows" and "activate CAPTION" through KWin scripts whose print goes to KWin's standard error
+            long as this process: "key CODE 0|1", "taps CODE COUNT" (presses and releases sent at once), "move X Y",
+            "button CODE 0|1", "shot PATH" (raw RGB, 1280 x 1024)
+    kde:    input through KWin's fake input ("key", "taps", "move", "button" as above), "shot PATH" through KWin's
+            ScreenShot2 (raw RGB), "windows" and "activate CAPTION" through KWin scripts whose print goes to KWin's
+            standard error
 
 Each answer is "ok ..." or "error MESSAGE"."""
 
@@ -73,6 +75,22 @@ class Gnome:
         call(self.bus, self.RD, self.session, self.RD + ".Session", "NotifyKeyboardKeycode",
              GLib.Variant("(ub)", (code, bool(pressed))))
 
+    def taps(self, code, count):
+        """count presses and releases sent one after the other without waiting for an answer between them; then
+        every answer."""
+        answers = []
+        for _ in range(count):
+            for pressed in (True, False):
+                self.bus.call(self.RD, self.session, self.RD + ".Session", "NotifyKeyboardKeycode",
+                              GLib.Variant("(ub)", (code, pressed)), None, 0, 20000, None,
+                              lambda bus, result: answers.append(bus.call_finish(result)))
+        context = GLib.MainContext.default()
+        deadline = GLib.get_monotonic_time() + 20_000_000
+        while len(answers) < 2 * count and GLib.get_monotonic_time() < deadline:
+            context.iteration(True)
+        if len(answers) < 2 * count:
+            raise RuntimeError(f"mutter answered {len(answers)} of {2 * count} key events")
+
     def move(self, x, y):
         call(self.bus, self.RD, self.session, self.RD + ".Session", "NotifyPointerMotionAbsolute",
              GLib.Variant("(sdd)", (self.stream, float(x), float(y))))
@@ -88,7 +106,8 @@ class Gnome:
                        stderr=subprocess.DEVNULL)
 
 
-# Prints every window KWin manages, one line each: its caption, its client area on the screen, whether it is active.
+# Prints every window KWin manages, one line each: its client area on the screen, whether it is active, its id, the
+# caption of the window it belongs to, and its caption.
 KWIN_SCRIPT = """
 const all = workspace.clientList();
 for (let i = 0; i < all.length; ++i) {
@@ -96,7 +115,8 @@ for (let i = 0; i < all.length; ++i) {
     if (!w.normalWindow && !w.dialog) continue;
     const r = w.bufferGeometry;
     print("zandrel-window " + TAG + " " + r.x + " " + r.y + " " + r.width + " " + r.height + " "
-          + (workspace.activeClient === w ? 1 : 0) + " " + (w.transientFor ? w.transientFor.caption : "-") + "\\t"
+          + (workspace.activeClient === w ? 1 : 0) + " " + w.internalId + " "
+          + (w.transientFor ? w.transientFor.caption : "-") + "\\t"
           + w.caption);
 }
 print("zandrel-windows-done " + TAG);
@@ -125,6 +145,13 @@ class FakeInput(WaylandClient):
         self.send(self.fake, 10, struct.pack("<II", code, 1 if pressed else 0))
         self.roundtrip()
 
+    def taps(self, code, count):
+        """count presses and releases sent in one go before the round trip: KWin handles them in one pass."""
+        for _ in range(count):
+            for pressed in (1, 0):
+                self.send(self.fake, 10, struct.pack("<II", code, pressed))
+        self.roundtrip()
+
     def move(self, x, y):
         self.send(self.fake, 9, struct.pack("<ii", int(x * 256), int(y * 256)))
         self.roundtrip()
@@ -150,6 +177,7 @@ class Kde:
                     raise
                 time.sleep(0.2)
         self.key = self.input.key
+        self.taps = self.input.taps
         self.move = self.input.move
         self.button = self.input.button
 
@@ -208,7 +236,7 @@ def serve(kind, address, folder):
     for line in sys.stdin:
         words = line.split()
         try:
-            if words[0] in ("key", "button"):
+            if words[0] in ("key", "button", "taps"):
                 getattr(side, words[0])(int(words[1]), int(words[2]))
                 answer = ""
             elif words[0] == "move":

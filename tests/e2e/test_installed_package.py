@@ -13,18 +13,27 @@ place, the machine is left as it was, and the copy lies under another prefix, as
 import configparser
 import glob
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-from harness import check, run
+from driver import check, run
+from flow import Checks, answer_until_won, open_options, start_battle, victory_painted, wait_for_closing_line
+from xserver import XServer
 
 BUILD_DIR = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.getcwd()
 
 
-def test(start):
+def test(start, driver):
     scratch = tempfile.mkdtemp(prefix="zandrel-deb-")
+    try:
+        check_package(start, scratch)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def check_package(start, scratch):
     subprocess.run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"), "-B", scratch],
                    check=True, capture_output=True)
     debs = glob.glob(os.path.join(scratch, "*.deb"))
@@ -57,27 +66,26 @@ def test(start):
     check(os.access(program, os.X_OK), f"the launcher's command {command} is not in the package's usr/games")
 
     game = start(program_path=program, cwd=workdir)
-    story = game.find_window("The Story So Far...")
-    wm_class = subprocess.run(["xprop", "-id", story, "WM_CLASS"], env=game.display.env, capture_output=True,
-                              text=True).stdout.split("=")[-1].split(",")[-1].strip().strip('"')
+    story = game.find(game.layout.story)
+    wm_class = game.driver.run("xprop", "-id", str(story.handle), "WM_CLASS").split("=")[-1].split(",")[-1] \
+        .strip().strip('"')
     check(wm_class == desktop["StartupWMClass"],
           f"the window's class is {wm_class}, the launcher names {desktop['StartupWMClass']}")
-    game.close()
 
-    elsewhere = tempfile.mkdtemp(prefix="zandrel-elsewhere-")
+    elsewhere = os.path.join(scratch, "elsewhere")
+    os.mkdir(elsewhere)
     game = start(program_path=program, cwd=elsewhere)
-    game.do_battle(game.open_options(), "1", two_players=True)
-    winner, answered = game.answer_until_won(90)
+    start_battle(game, open_options(game, False, Checks()), "1", by_keys=False)
+    winner, answered = answer_until_won(game, 90)
     check(winner is not None, f"no victory window within 90 s ({answered} messages answered)")
-    # The last picture is loaded with the closing text, 18.75 s or 14.29 s after the window opens.
-    time.sleep(21)
+    victory_painted(game, winner)
+    # The last picture is loaded with the closing line, 18.75 s or 14.29 s after the window opens.
+    wait_for_closing_line(game, winner, 60)
     check(game.proc.poll() is None, f"the game ended with status {game.proc.returncode}")
-    game.stderr.flush()
-    game.stderr.seek(0)
-    complaints = [line for line in game.stderr.read().splitlines() if "cannot load" in line]
+    complaints = [line for line in game.error_output().splitlines() if "cannot load" in line]
     check(not complaints, "started from another folder, the game missed pictures:\n" + "\n".join(complaints))
-    print(f"{winner}: every victory picture loaded, started in {elsewhere}")
+    print(f"{winner.title}: every victory picture loaded, started in {elsewhere}")
 
 
 if __name__ == "__main__":
-    sys.exit(run(test))
+    sys.exit(run(XServer, test))

@@ -8,17 +8,12 @@ letters, the keys at the places of A and Z do; the arrows move Melzin under ever
 server's (setxkbmap), on Wayland the compositor's (swaymsg input type:keyboard xkb_layout); run with "wayland" after
 the program for the second."""
 
-import subprocess
 import sys
-import time
 
-import harness
-import wayland
-from harness import TWIPS_PER_PIXEL, check
-
-TORVAK_RED = (255, 0, 0)
-MELZIN_PURPLE = (128, 0, 128)
-STEP = 200 / TWIPS_PER_PIXEL  # one release moves a paddle 200 twips
+from driver import check, run
+from flow import Checks, measure, open_options, paddle_tops, settled, start_battle
+from sway import Sway
+from xserver import XServer
 
 # Each layout: the keys pressed, named by the US letter at their place, and how many steps each moves Torvak and
 # Melzin (minus is up).
@@ -35,69 +30,52 @@ LAYOUTS = [
 ]
 
 
-def paddle_tops(shot):
-    """The tops of Torvak's red shirt and of Melzin's purple ears, which move with the paddles."""
-    torvak = shot.find(TORVAK_RED, region=(0, 0, 70, shot.height))
-    melzin = shot.find(MELZIN_PURPLE, region=(shot.width - 90, 0, shot.width, shot.height))
-    check(torvak is not None and melzin is not None, "a paddle is not on screen")
-    return torvak[1], melzin[1]
+def moves(game, arena, keys, steps):
+    """Keys for the arena, and how far they moved the two paddles; steps, the moves expected of each."""
+    step = game.layout.pixels(200)
+    before = measure(game, arena, paddle_tops, "a paddle")
+    keys()
+    after = settled(game, arena, paddle_tops, "a paddle", tuple(b + s * step for b, s in zip(before, steps)))
+    return after[0] - before[0], after[1] - before[1]
 
 
-def play(game, set_layout, press, hold):
+def play(game, set_layout):
     """To the two-player arena by keys, at 2 s a tick so that the Earth stays in the field and no message box takes
     the keys; then every layout's keys, the paddles measured before and after each; last, under Russian, the key at
     the place of Z held for 1.2 s while the keyboard repeats it: one move."""
-    harness.keys_to_two_player_arena(game, "2000")
-    arena = game.find_window("Zandrel Torvak Vs Melzin")
-    time.sleep(0.5)
+    arena = start_battle(game, open_options(game, True, Checks()), "2000", by_keys=True)
+    step = game.layout.pixels(200)
     failures = []
     try:
         for layout, presses in LAYOUTS:
             set_layout(layout)
-            time.sleep(0.5)
             for place, torvak_steps, melzin_steps in presses:
-                before = paddle_tops(game.screenshot(arena))
-                press(arena, place)
-                time.sleep(0.2)
-                after = paddle_tops(game.screenshot(arena))
-                moved = (after[0] - before[0], after[1] - before[1])
+                moved = moves(game, arena, lambda: game.key(arena, place), (torvak_steps, melzin_steps))
                 print(f"{layout}: the key at US {place} moved Torvak {moved[0]} px and Melzin {moved[1]} px")
-                if abs(moved[0] - torvak_steps * STEP) > 1.5 or abs(moved[1] - melzin_steps * STEP) > 1.5:
-                    failures.append(f"{layout} {place}: moved {moved}, not ({torvak_steps * STEP:.0f}, "
-                                    f"{melzin_steps * STEP:.0f}) px")
+                if abs(moved[0] - torvak_steps * step) > 1.5 or abs(moved[1] - melzin_steps * step) > 1.5:
+                    failures.append(f"{layout} {place}: moved {moved}, not ({torvak_steps * step:.0f}, "
+                                    f"{melzin_steps * step:.0f}) px")
         set_layout("ru")
-        time.sleep(0.5)
-        before = paddle_tops(game.screenshot(arena))[0]
-        hold(arena, "z", 1.2)
-        moved = paddle_tops(game.screenshot(arena))[0] - before
+        moved = moves(game, arena, lambda: game.hold(arena, "z", 1.2), (1, 0))[0]
         print(f"ru: the key at US z held 1.2 s moved Torvak {moved} px")
-        if abs(moved - STEP) > 1.5:
-            failures.append(f"ru z held: moved {moved} px, not once ({STEP:.0f} px)")
+        if abs(moved - step) > 1.5:
+            failures.append(f"ru z held: moved {moved} px, not once ({step:.0f} px)")
     finally:
         set_layout("us")
     check(not failures, "; ".join(failures))
 
 
-def test_x11(start):
+def test_x11(start, driver):
     game = start()
-
-    def set_layout(layout):
-        subprocess.run(["setxkbmap", "-display", game.display.name, layout], check=True)
-
-    def keycode(place):
-        # By XKB keycode (evdev + 8): by keysym, xdotool would put a letter the layout lacks on some spare key.
-        return str(wayland.KEY_CODES[place] + 8)
-
-    play(game, set_layout, lambda arena, place: game.key(arena, keycode(place)),
-         lambda arena, place, seconds: game.hold(arena, keycode(place), seconds))
+    # Keys go by their place (the XKB keycode): by keysym, xdotool would put a letter the layout lacks on a spare key.
+    play(game, lambda layout: driver.run("setxkbmap", "-display", driver.display, layout))
 
 
-def test_wayland(start, compositor):
-    game = start()
-    play(game, lambda layout: compositor.swaymsg("input", "type:keyboard", "xkb_layout", layout), game.key, game.hold)
+def test_wayland(start, driver):
+    play(start(), lambda layout: driver.swaymsg("input", "type:keyboard", "xkb_layout", layout))
 
 
 if __name__ == "__main__":
     if sys.argv[2:] == ["wayland"]:
-        sys.exit(wayland.run(test_wayland))
-    sys.exit(harness.run(test_x11))
+        sys.exit(run(Sway, test_wayland))
+    sys.exit(run(XServer, test_x11))

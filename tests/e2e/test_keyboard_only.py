@@ -4,19 +4,20 @@
 
 """A player without a mouse: Space on the focused Play button, Return on the warning, the speed typed into the box
 that holds the focus, Tab to the choice of players, an arrow and Space to choose "Two player", Tab to Do Battle and
-Space; the two-player arena opens."""
+Space; the two-player arena opens, and the practice arena does not."""
 
 import sys
 
-from harness import check, keys_to_two_player_arena, run
+from driver import check, run
+from flow import Checks, open_options, start_battle
+from xserver import XServer
 
 
-def test(start):
+def test(start, driver):
     game = start()
-    keys_to_two_player_arena(game, "300")
-    game.find_window("Zandrel Torvak Vs Melzin")
-    check(game.window_gone("Zandrel Torvak Practice Arena", timeout=1.0), "the practice arena opened as well")
+    start_battle(game, open_options(game, True, Checks()), "300", by_keys=True)
+    check(game.gone(game.layout.practice, timeout=1.0), "the practice arena opened as well")
 
 
 if __name__ == "__main__":
-    sys.exit(run(test))
+    sys.exit(run(XServer, test))

@@ -9,112 +9,95 @@ thread adds and removes keyboards without pause; every round ends, when the opti
 and no round crashes."""
 
 import random
-import subprocess
 import sys
 import threading
 import time
 
-from harness import check
-from test_victory import LABELS
-from wayland import run
+from driver import check, run
+from flow import answer_until_won
+from sway import WtypeSway
 
 WARNING_ROUNDS = 12
-rng = random.Random(7)
-
-
-def wtype(compositor, *args):
-    subprocess.run(["wtype", *args], env=compositor.env, capture_output=True, timeout=20)
 
 
 class Churn(threading.Thread):
     """Keyboards added and removed at random gaps, each pressing F13, which no window of the game uses."""
 
-    def __init__(self, compositor):
+    def __init__(self, sway):
         super().__init__(daemon=True)
-        self.compositor = compositor
+        self.sway = sway
         self.stopping = threading.Event()
         self.runs = 0
 
     def run(self):
         gaps = random.Random(11)
         while not self.stopping.is_set():
-            wtype(self.compositor, "-k", "F13")
+            self.sway.wtype("-k", "F13")
             self.runs += 1
             time.sleep(gaps.choice((0.0, 0.05, 0.2)))
 
 
-def until(game, compositor, target, key, done, what, seconds=20):
+def until(game, target, key, done, what, seconds=20):
     """Runs of one key to the target window (brought to the front when it shows), a fifth of a second apart, until
     done() holds. The first runs send their key at once: often before the game has bound the new keyboard, and the
     key is lost; later runs wait a little longer each time (up to 300 ms), so a busy machine gets there too. Runs go
     on while the window asked for is still opening."""
-    deadline = time.time() + seconds
+    deadline = time.monotonic() + seconds
     attempt = 0
-    while time.time() < deadline:
-        check(game.proc.poll() is None, f"the game ended (status {game.proc.returncode}) waiting for {what}")
+    while time.monotonic() < deadline:
         if done():
             return
-        shown = game.views(target)
-        if shown and not shown[0]["focused"]:
-            game.focus(shown[0])
+        shown = game.all(target)
+        if shown and not shown[0].active:
+            game.driver.focus(shown[0])
         attempt += 1
-        lead = [] if attempt <= 5 else ["-s", str(min(300, 25 * (attempt - 5)))]
-        wtype(compositor, *lead, "-k", key)
+        game.driver.press_run(key, 0 if attempt <= 5 else min(300, 25 * (attempt - 5)))
         time.sleep(0.2)
-    shown = [(v["name"], "focused" if v["focused"] else "") for v in game.compositor.views()]
-    check(False, f"{what} never happened within {seconds} s; the windows shown: {shown}")
+    check(False, f"{what} never happened within {seconds} s; the windows shown: {game.windows()}")
 
 
-def open_options(game, compositor):
-    game.find_window("The Story So Far...")
-    until(game, compositor, "The Story So Far...", "space", lambda: game.views("Zandrel") or game.views("Options"),
-          "the warning")
-    until(game, compositor, "Zandrel", "Return", lambda: game.views("Options") and not game.views("Zandrel"),
+def open_options(game):
+    layout = game.layout
+    game.find(layout.story)
+    until(game, layout.story, "space", lambda: game.all(layout.box) or game.all(layout.options), "the warning")
+    until(game, layout.box, "Return", lambda: game.all(layout.options) and not game.all(layout.box),
           "the options window")
-    return game.find_window("Options")
+    return game.find(layout.options)
 
 
-def leave(game, compositor, options):
+def leave(game, options):
     """The options window's close box, from the compositor: the game ends with status 0."""
-    compositor.swaymsg(f"[con_id={options['id']}]", "kill")
+    game.driver.swaymsg(f"[con_id={options.handle}]", "kill")
     status = game.wait_exit()
     check(status == 0, f"closing the options window ended the game with status {status}")
 
 
-def battle(game, compositor, options):
+def battle(game, options):
     """The fastest speed and "Two player" from the speed box, Do Battle, every message answered by a run of its own
-    until a victory window shows."""
-    game.focus(options)
-    wtype(compositor, "-s", "300", "-M", "ctrl", "-k", "a", "-m", "ctrl", "1", "-k", "Tab", "-k", "Down", "-k", "space",
-          "-k", "Tab", "-k", "space")
-    game.find_window("Zandrel Torvak Vs Melzin")
-    answered = 0
-    deadline = time.time() + 90
-    while not any(game.views(t) for t in LABELS) and time.time() < deadline:
-        check(game.proc.poll() is None, f"the game ended (status {game.proc.returncode}) during the battle")
-        boxes = game.views("Zandrel")
-        if boxes:
-            game.focus(boxes[0])
-            wtype(compositor, *rng.choice((["-k", "Return"], ["-s", "100", "-k", "Return"])))
-            answered += 1
-        time.sleep(0.1)
-    check(any(game.views(t) for t in LABELS), f"no victory window within 90 s ({answered} answers sent)")
+    (sent at once or after 100 ms, at random) until a victory window shows."""
+    sway = game.driver
+    sway.focus(options)
+    sway.wtype("-s", "300", "-M", "ctrl", "-k", "a", "-m", "ctrl", "1", "-k", "Tab", "-k", "Down", "-k", "space",
+               "-k", "Tab", "-k", "space")
+    game.find(game.layout.arena)
+    won, answered = answer_until_won(game, 90)
+    check(won, f"no victory window within 90 s ({answered} answers sent)")
     time.sleep(1.0)
     return answered
 
 
-def test(start, compositor):
+def test(start, sway):
     for _ in range(WARNING_ROUNDS):
-        game = start(keyboard=False)
-        leave(game, compositor, open_options(game, compositor))
+        game = start()
+        leave(game, open_options(game))
     print(f"{WARNING_ROUNDS} rounds of Play, the warning and the options window closed")
 
-    churn = Churn(compositor)
+    churn = Churn(sway)
     churn.start()
     try:
-        game = start(keyboard=False)
-        answered = battle(game, compositor, open_options(game, compositor))
-        leave(game, compositor, game.find_window("Options"))
+        game = start()
+        answered = battle(game, open_options(game))
+        leave(game, game.find(game.layout.options))
     finally:
         churn.stopping.set()
         churn.join()
@@ -122,4 +105,4 @@ def test(start, compositor):
 
 
 if __name__ == "__main__":
-    sys.exit(run(test))
+    sys.exit(run(WtypeSway, test))

@@ -7,12 +7,10 @@ size of 527 x 375 and, once the compositor's output turns to scale 2, grim reads
 as a uniform 2 x 2 block of that very colour: the pictures are enlarged by whole pixels, never smoothed."""
 
 import sys
-import time
 
-from harness import check, keys_to_two_player_arena
-from wayland import content_box, run
-
-ARENA = "Zandrel Torvak Vs Melzin"
+from driver import check, run, wait_until
+from flow import Checks, open_options, start_battle
+from sway import Sway
 
 
 def block_fault(small, large, scale):
@@ -28,30 +26,34 @@ def block_fault(small, large, scale):
     return None
 
 
-def test(start, compositor):
+def test(start, sway):
     game = start()
     # The speed 0, "Two player", Do Battle: the arena opens and its Earth waits at its start place.
-    keys_to_two_player_arena(game, "0")
-    arena = game.find_window(ARENA)
-    time.sleep(0.5)
+    arena = start_battle(game, open_options(game, True, Checks()), "0", by_keys=True)
+    size = game.layout.size(arena.title)
     small = game.screenshot(arena)
-    check((small.width, small.height) == (527, 375), f"the arena shows {small.width} x {small.height} at scale 1")
+    check((small.width, small.height) == size, f"the arena shows {small.width} x {small.height} at scale 1")
 
     try:
-        compositor.swaymsg("output", "HEADLESS-1", "scale", "2")
+        sway.swaymsg("output", "HEADLESS-1", "scale", "2")
         # The output is now 640 x 512 logical pixels: the window goes back to its middle, wholly on it.
-        compositor.swaymsg(f"[con_id={arena['id']}]", "move", "position", "center")
-        time.sleep(1.0)
-        arena = game.refresh(arena)
-        check(content_box(arena)[2:] == (527, 375), f"the arena is {content_box(arena)[2:]} at scale 2")
-        large = game.screenshot(arena)
-        check((large.width, large.height) == (1054, 750), f"grim read {large.width} x {large.height} at scale 2")
+        sway.swaymsg(f"[con_id={arena.handle}]", "move", "position", "center")
+        # The game draws anew at scale 2 once the compositor has told it.
+        def crisp():
+            shot = sway.grab(game, arena)
+            return (shot.width, shot.height) == (2 * size[0], 2 * size[1]) and block_fault(small, shot, 2) is None
+        wait_until(crisp, 10)
+        arena = game.find(arena.title)
+        check((arena.width, arena.height) == size, f"the arena is {arena.width} x {arena.height} at scale 2")
+        large = sway.grab(game, arena)
+        check((large.width, large.height) == (2 * size[0], 2 * size[1]),
+              f"grim read {large.width} x {large.height} at scale 2")
         fault = block_fault(small, large, 2)
         check(fault is None, f"not crisp at scale 2: {fault}")
     finally:
-        compositor.swaymsg("output", "HEADLESS-1", "scale", "1")
+        sway.swaymsg("output", "HEADLESS-1", "scale", "1")
     print("every pixel of the arena is a 2 x 2 block of its colour at scale 2")
 
 
 if __name__ == "__main__":
-    sys.exit(run(test))
+    sys.exit(run(Sway, test))

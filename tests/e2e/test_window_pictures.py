@@ -9,7 +9,8 @@ import os
 import subprocess
 import sys
 
-from harness import OPTIONS_EXIT, PLAY, TWIPS_PER_PIXEL, check, run
+from driver import check, run
+from xserver import XServer
 
 
 def picture_pixels(path):
@@ -22,8 +23,7 @@ def picture_pixels(path):
 
 def window_icons(game, window):
     """The icons in the window's _NET_WM_ICON: {(width, height): [ARGB, ...]}."""
-    out = subprocess.run(["xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON"], env=game.display.env,
-                         capture_output=True, text=True).stdout
+    out = game.driver.run("xprop", "-id", str(window.handle), "-notype", "32c", "_NET_WM_ICON")
     check("=" in out, f"window {window} has no icon: {out.strip()}")
     values = [int(v) for v in out.split("=", 1)[1].replace("\n", " ").split(",") if v.strip()]
     icons = {}
@@ -44,21 +44,22 @@ def check_icon(game, window, expected, what):
               f"{what}: icon pixel ({i % 32}, {i // 32}) is {argb:08x}, expected {a:02x}{r:02x}{g:02x}{b:02x}")
 
 
-def test(start):
+def test(start, driver):
     pictures = os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "..", "src", "game", "assets", "pictures")
     icon = picture_pixels(os.path.join(pictures, "window_icon.ico"))
     check(icon[:2] == (32, 32), f"the icon file is {icon[0]} x {icon[1]}")
 
     game = start()
-    story = game.find_window("The Story So Far...")
+    layout = game.layout
+    story = game.find(layout.story)
     check_icon(game, story, icon, "the story window")
 
     shot = game.screenshot(story)
-    for name, left in (("exit_button.bmp", 2040), ("play_button.bmp", 4800)):
+    for name, button in (("exit_button.bmp", "cmdExit"), ("play_button.bmp", "Command1")):
         width, height, raw = picture_pixels(os.path.join(pictures, name))
-        face_left, face_top = left // TWIPS_PER_PIXEL, 3120 // TWIPS_PER_PIXEL
-        x0 = face_left + (1575 // TWIPS_PER_PIXEL - width) // 2
-        y0 = face_top + (615 // TWIPS_PER_PIXEL - height) // 2
+        face_left, face_top, face_right, face_bottom = layout.rect(layout.story, button)
+        x0 = face_left + (face_right - face_left - width) // 2
+        y0 = face_top + (face_bottom - face_top - height) // 2
         # Inside the button's edge and its focus rectangle.
         for y in range(4, height - 4):
             for x in range(4, width - 4):
@@ -67,15 +68,15 @@ def test(start):
                 check(seen == expected, f"{name} at ({x}, {y}) shows {seen}, expected {expected}")
         check(shot.pixel(face_left + 5, face_top + 20) == (255, 0, 0), f"the face around {name} is not red")
 
-    game.click(story, *PLAY)
-    warning = game.find_window("Zandrel")
+    game.click(story, "Command1")
+    warning = game.find(layout.box)
     check_icon(game, warning, icon, "the message box")
     game.key(warning, "Return")
-    options = game.find_window("Options")
+    options = game.find(layout.options)
     check_icon(game, options, icon, "the options window")
-    game.click(options, *OPTIONS_EXIT)
+    game.click(options, "cmdExit")
     check(game.wait_exit() == 0, "Exit did not end the game cleanly")
 
 
 if __name__ == "__main__":
-    sys.exit(run(test))
+    sys.exit(run(XServer, test))

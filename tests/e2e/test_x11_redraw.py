@@ -10,22 +10,20 @@ memory, Qt's own default."""
 import os
 import subprocess
 import sys
-import tempfile
 
-from harness import Display
+from xserver import XServer
 
 
 def main():
     program = os.path.abspath(sys.argv[1])
-    display = Display()
+    server = XServer()
     failed = 0
-    # Without a session bus, as the game runs when there is none: its address is a socket that no one made, in a
-    # folder of our own.
-    no_bus = tempfile.TemporaryDirectory(prefix="zandrel-x11-redraw-")
     try:
         for transport, extra in (("socket", {"QT_XCB_NO_MITSHM": "1"}), ("shared memory", {})):
-            env = dict(display.env, QT_QPA_PLATFORM="xcb", **extra,
-                       DBUS_SESSION_BUS_ADDRESS=f"unix:path={no_bus.name}/no-session-bus")
+            # Without a session bus, as the game runs when there is none: its address is a socket that no one made,
+            # in the server's folder.
+            env = dict(os.environ, **server.game_env(), **extra, XDG_RUNTIME_DIR=server.runtime,
+                       DBUS_SESSION_BUS_ADDRESS=f"unix:path={server.runtime}/no-session-bus")
             if not extra:
                 env.pop("QT_XCB_NO_MITSHM", None)
             proc = subprocess.run([program, "screenKeepsUpWithMovesAndShowing"], env=env, capture_output=True,
@@ -34,8 +32,7 @@ def main():
                 failed += 1
                 print(f"FAIL: through the {transport}:\n{proc.stdout}{proc.stderr}")
     finally:
-        display.close()
-        no_bus.cleanup()
+        server.close()
     print(f"{2 - failed} passed, {failed} failed")
     return 1 if failed else 0
 

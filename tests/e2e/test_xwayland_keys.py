@@ -3,25 +3,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """The game as an X11 program on a Wayland desktop (Qt's X11 plugin on sway's Xwayland), by keys from the
-compositor's keyboard: three Z releases move Torvak's paddle 40 px, an A held 1.2 s, which Xwayland repeats, moves it
-once (13 px), and the Earth moves."""
+compositor's keyboard, the whole way (flow.py): three Z releases move Torvak's paddle 40 px, an A held 1.2 s, which
+Xwayland repeats, moves it once (13 px), the Earth moves, a fast battle ends in its victory and the closing text, and
+Exit ends the game with status 0."""
 
-import os
 import sys
 
-from harness import keys_to_two_player_arena, run_session
-from test_battle_flow import check_first_moves
-from wayland import Compositor, Game
+from driver import run
+from flow import play
+from sway import Sway
 
 
-def test(start):
-    game = start()
-    keys_to_two_player_arena(game, "200")
-    check_first_moves(game, game.find_window("Zandrel Torvak Vs Melzin"))
+def test(start, driver):
+    play(start(), by_keys=True)
 
 
 if __name__ == "__main__":
-    program = os.path.abspath(sys.argv[1])
-    compositor = Compositor(xwayland=True)
-    x11 = {"QT_QPA_PLATFORM": "xcb", "DISPLAY": compositor.x_display(), "WAYLAND_DISPLAY": ""}
-    sys.exit(run_session(test, compositor, lambda: Game(compositor, program, x11)))
+    sys.exit(run(lambda: Sway(xwayland=True), test))

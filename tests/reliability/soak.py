@@ -15,10 +15,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import DO_BATTLE, OPTIONS_EXIT, VICTORY_TITLES, Display, Failure, Game, check  # noqa: E402
+from driver import Failure, Game, check  # noqa: E402
+from flow import Checks, open_options, start_battle  # noqa: E402
+from layout import Layout  # noqa: E402
+from xserver import XServer  # noqa: E402
 from xwindow import close_box  # noqa: E402
-
-ARENA = "Zandrel Torvak Vs Melzin"
 
 
 def resident_kib(pid):
@@ -29,18 +30,27 @@ def resident_kib(pid):
     raise Failure("no VmRSS")
 
 
+def answer_boxes(game, windows):
+    """Return for every open message box among the windows: whether there was one."""
+    boxes = [w for w in windows if w.title == game.layout.box]
+    for box in boxes:
+        game.driver.focus(box)
+        game.driver.press("Return")
+    return bool(boxes)
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 300
     rng = random.Random(20240611)
-    display = Display()
-    game = Game(display, program)
+    server = XServer()
+    server.layout = layout = Layout.of(program)
+    game = Game(server, program)
     samples = []
     counts = {"keys": 0, "messages": 0, "battles": 1, "victories": 0}
     try:
-        options = game.open_options()
-        game.do_battle(options, "1", two_players=True)
-        arena = game.find_window(ARENA)
+        options = open_options(game, False, Checks())
+        arena = start_battle(game, options, "1", by_keys=False)
 
         start = time.monotonic()
         next_sample = start
@@ -50,36 +60,32 @@ def main():
             if now >= next_sample:
                 samples.append((now - start, resident_kib(game.proc.pid)))
                 next_sample = now + 10
-            boxes = game.visible("Zandrel")
-            if boxes:
-                game.xdotool("windowfocus", "--sync", boxes[-1], check_rc=False)
-                game.xdotool("key", "Return", check_rc=False)
+            windows = game.windows()
+            if answer_boxes(game, windows):
                 counts["messages"] += 1
                 continue
-            won = [w for title in VICTORY_TITLES for w in game.visible(title)]
+            won = [w for w in windows if w.title in layout.victories]
             if won:
                 # Let the sequence run a while (it loads its picture files as it goes), then close it and the arena.
                 time.sleep(rng.uniform(0.5, 8.0))
-                for window in won + game.visible(ARENA):
-                    close_box(display.name, window)
+                for window in won + game.all(layout.arena):
+                    close_box(server.display, window.handle)
                 counts["victories"] += 1
                 time.sleep(0.3)
                 # The two-player option stays chosen: Do Battle alone starts the next battle.
-                game.click(options, *DO_BATTLE)
-                arena = game.find_window(ARENA)
+                game.click(options, "cmdOk")
+                arena = game.find(layout.arena)
                 counts["battles"] += 1
                 continue
-            game.xdotool("windowfocus", "--sync", arena, check_rc=False)
-            game.xdotool("key", rng.choice(["a", "z", "Up", "Down", "space"]), check_rc=False)
+            server.focus(arena)
+            server.press(rng.choice(["a", "z", "Up", "Down", "space"]))
             counts["keys"] += 1
         samples.append((time.monotonic() - start, resident_kib(game.proc.pid)))
 
         # A message box may be open, and it blocks the other windows: answer it before pressing Exit.
         for _ in range(20):
-            for box in game.visible("Zandrel"):
-                game.xdotool("windowfocus", "--sync", box, check_rc=False)
-                game.xdotool("key", "Return", check_rc=False)
-            game.click(options, *OPTIONS_EXIT)
+            answer_boxes(game, game.windows())
+            game.click(options, "cmdExit")
             if game.proc.poll() is not None:
                 break
             time.sleep(0.5)
@@ -107,7 +113,7 @@ def main():
         err = game.close()
         if err.strip():
             print("--- the game's standard error (last lines) ---\n" + "\n".join(err.splitlines()[-10:]))
-        display.close()
+        server.close()
 
 
 if __name__ == "__main__":

@@ -12,14 +12,15 @@ fine) and opens no network connection beyond the X11 socket of its display.
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import harness  # noqa: E402
-from harness import OPTIONS_EXIT, Display, Failure, check  # noqa: E402
+from driver import Failure, Game, check  # noqa: E402
+from flow import (Checks, answer_until_won, open_options, start_battle, victory_painted,  # noqa: E402
+                  wait_for_closing_line)
+from layout import Layout  # noqa: E402
+from xserver import XServer  # noqa: E402
 
 PICTURES = {"msrs.gif", "msrm.gif", "boom.gif", "TorvakS.gif", "torvak.gif",
             "tsrs.gif", "tsrm.gif", "MelzinS.gif", "melzin.gif"}
@@ -39,7 +40,7 @@ READ_PREFIXES = ("/lib/", "/lib64/", "/usr/lib/", "/usr/lib64/", "/etc/ld.so", "
                  "/usr/share/pixmaps/", "/usr/share/fonts", "/usr/local/share/fonts")
 
 
-def classify(trace, workdir, program):
+def classify(trace, workdir, program, runtime):
     problems, notes = [], set()
     started = False
     opened = set()
@@ -63,6 +64,8 @@ def classify(trace, workdir, program):
                     opened.add(name)
             elif path.startswith(os.path.dirname(program) + "/"):
                 notes.add("Qt looks for plugin folders beside the program (platforms, imageformats, ...)")
+            elif path.startswith(runtime + "/"):
+                notes.add("the runtime folder")
             elif not path.startswith(READ_PREFIXES):
                 problems.append(f"opened an unexpected path: {line}")
             if writing and not failed and not path.startswith(("/dev/null", "/proc/self/", "/dev/dri/")):
@@ -105,34 +108,31 @@ def classify(trace, workdir, program):
 
 def main():
     program = os.path.abspath(sys.argv[1])
-    display = Display()
-    workdir = tempfile.mkdtemp(prefix="zandrel-syscalls-")
-    for name in PICTURES:
-        shutil.copy(os.path.join(os.path.dirname(program), name), workdir)
-    trace_path = os.path.join(tempfile.mkdtemp(prefix="zandrel-trace-"), "trace.txt")
-    game = harness.Game.__new__(harness.Game)
-    game.display = display
-    game.workdir = workdir
-    game.stderr = open(os.path.join(tempfile.gettempdir(), "zandrel-syscalls-stderr.txt"), "w+")
+    server = XServer()
+    server.layout = Layout.of(program)
+    trace_folder = tempfile.mkdtemp(prefix="zandrel-trace-")
+    trace_path = os.path.join(trace_folder, "trace.txt")
     calls = ("open,openat,creat,execve,execveat,fork,vfork,clone,clone3,mkdir,mkdirat,unlink,unlinkat,rename,"
              "renameat,renameat2,truncate,ftruncate,symlink,link,write,writev,pwrite64,pwritev,socket,connect")
-    game.proc = subprocess.Popen(["strace", "-f", "-y", "-qq", "-s", "120", "-o", trace_path, "-e", f"trace={calls}",
-                                  program], cwd=workdir, env=display.env, stdout=subprocess.DEVNULL,
-                                 stderr=game.stderr)
+    # In the user's own home, as a player starts it.
+    game = Game(server, program, env={"HOME": os.path.expanduser("~")},
+                wrapper=["strace", "-f", "-y", "-qq", "-s", "120", "-o", trace_path, "-e", f"trace={calls}"])
     try:
-        game.do_battle(game.open_options(timeout=60), "1", two_players=True)
+        options = open_options(game, False, Checks())
+        start_battle(game, options, "1", by_keys=False)
         # Answer every message until a victory window shows, then let its sequence play out.
-        won, _answered = game.answer_until_won(60)
+        won, _answered = answer_until_won(game, 60)
         check(won, "no battle was won within a minute")
-        time.sleep(22)
-        game.click(game.find_window("Options"), *OPTIONS_EXIT)
+        victory_painted(game, won)
+        wait_for_closing_line(game, won, 60)
+        game.click(game.find(game.layout.options), "cmdExit")
         status = game.wait_exit(30)
         check(status == 0, f"Exit ended the game with status {status}")
 
         with open(trace_path) as f:
             trace = f.read()
-        problems, notes, opened = classify(trace, workdir, program)
-        print(f"{won} played; picture files opened: {', '.join(sorted(opened))}")
+        problems, notes, opened = classify(trace, game.workdir, program, server.runtime)
+        print(f"{won.title} played; picture files opened: {', '.join(sorted(opened))}")
         for note in sorted(notes):
             print(f"note: {note}")
         check(len(opened) == 5 and "boom.gif" in opened, f"expected the five files of one victory, got {sorted(opened)}")
@@ -143,11 +143,9 @@ def main():
         print(f"FAIL: {failure}")
         return 1
     finally:
-        if game.proc.poll() is None:
-            game.proc.kill()
-            game.proc.wait()
-        shutil.rmtree(workdir, ignore_errors=True)
-        display.close()
+        game.close()
+        server.close()
+        shutil.rmtree(trace_folder, ignore_errors=True)
 
 
 if __name__ == "__main__":

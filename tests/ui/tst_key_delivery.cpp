@@ -24,9 +24,6 @@ public:
     std::vector<int> keys;
 };
 
-// Longer than the X11 hold.
-constexpr int afterHoldMs = 100;
-
 void sendKey(QWidget &widget, QEvent::Type type, int qtKey, quint32 scanCode, quint64 timestamp, bool autoRepeat)
 {
     QKeyEvent event(type, qtKey, Qt::NoModifier, scanCode, 0, 0, QString(), autoRepeat);
@@ -84,7 +81,8 @@ private slots:
         }
         sendKey(widget, QEvent::KeyRelease, qtKey, place, 2600, false);
         QCOMPARE(int(window.keys.size()), keysAtOnce);
-        QTest::qWait(afterHoldMs);
+        // Once no release is held back, none can come later.
+        QTRY_VERIFY(!widget.holdsRelease());
         QCOMPARE(window.keys, std::vector<int>{code});
     }
 
@@ -113,10 +111,14 @@ private slots:
         sendKey(widget, QEvent::KeyRelease, Qt::Key_A, 38, 1100, false);
         QVERIFY(window.keys.empty()); // held back: it may yet turn out to be auto-repeat
 
-        // The tick that found the Earth out opens its message box before the hold is over.
+        // The tick that found the Earth out opens its message box before the hold is over: once the box is open, no
+        // release is held back any more, so none can come later.
+        QVERIFY(widget.holdsRelease());
         std::vector<int> keysWhileOpen{-1};
-        QTimer::singleShot(afterHoldMs, [&] {
+        bool heldWhileOpen = true;
+        QTimer::singleShot(0, [&] {
             keysWhileOpen = window.keys;
+            heldWhileOpen = widget.holdsRelease();
             if (QWidget *box = QApplication::activeModalWidget())
                 box->close();
         });
@@ -124,7 +126,8 @@ private slots:
         box.setProgram(game.program);
         box.show(QStringLiteral("Torvak looses a life"));
         QCOMPARE(keysWhileOpen, std::vector<int>{});
-        QTest::qWait(afterHoldMs);
+        QVERIFY(!heldWhileOpen);
+        QVERIFY(!widget.holdsRelease());
         QCOMPARE(window.keys, std::vector<int>{});
 
         // Keys pressed after the box has gone reach the window again.

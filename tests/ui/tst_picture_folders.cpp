@@ -178,18 +178,19 @@ private slots:
     }
 
     // The installed data folder is found from the program's folder, wherever the installation was moved; a folder
-    // that names an earlier one again is searched once.
+    // that names an earlier one again is searched once. The folders lie in a folder of the test's own, where none
+    // of them exists: the order comes from their names alone, whatever the machine holds.
     void searchOrder_data()
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("dataFromProgram");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("installed") << "/usr/games" << "../share/games/zandrel"
-                                   << QStringList{".", "/usr/share/games/zandrel", "/usr/games"};
-        QTest::newRow("moved") << "/opt/zandrel/bin" << "../share/zandrel"
-                               << QStringList{".", "/opt/zandrel/share/zandrel", "/opt/zandrel/bin"};
-        QTest::newRow("beside the program") << "/srv/game" << "." << QStringList{".", "/srv/game"};
+        QTest::newRow("installed") << "usr/games" << "../share/games/zandrel"
+                                   << QStringList{".", "usr/share/games/zandrel", "usr/games"};
+        QTest::newRow("moved") << "opt/zandrel/bin" << "../share/zandrel"
+                               << QStringList{".", "opt/zandrel/share/zandrel", "opt/zandrel/bin"};
+        QTest::newRow("beside the program") << "srv/game" << "." << QStringList{".", "srv/game"};
     }
 
     void searchOrder()
@@ -197,7 +198,11 @@ private slots:
         QFETCH(QString, program);
         QFETCH(QString, dataFromProgram);
         QFETCH(QStringList, expected);
-        QCOMPARE(ui::FilePictureLoader::searchOrder(program, dataFromProgram), expected);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        for (QString &folder : expected)
+            folder = folder == u"." ? folder : root.filePath(folder);
+        QCOMPARE(ui::FilePictureLoader::searchOrder(root.filePath(program), dataFromProgram), expected);
     }
 
     void searchOrderStartedInDataFolder()

@@ -32,6 +32,8 @@ public:
     void applyVisible(bool visible);
     void recompose();
     Program *attachedProgram() const override;
+    // Whether a key release is held back until it shows itself real (X11 without detectable auto-repeat).
+    bool holdsRelease() const { return m_keyTimer.isActive(); }
 
 protected:
     bool event(QEvent *event) override;

@@ -37,7 +37,7 @@ QWidget *boxOwner(const Program *program)
 
 QMessageBox *newBox(const QString &prompt, const QIcon &icon, QWidget *owner)
 {
-    auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Zandrel"), prompt, QMessageBox::NoButton, owner);
+    auto *box = new QMessageBox(QMessageBox::NoIcon, QtMessageBox::title, prompt, QMessageBox::NoButton, owner);
     // A plain OK button: the style's standard one would read its icon pictures from disk for every box. The box's
     // font is the application's, the controls' face (configureApplication).
     QPushButton *ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -63,6 +63,8 @@ int boxWidthForTitle(const QString &title)
     const QFontMetrics metrics(font);
     return metrics.horizontalAdvance(title) + 8 * metrics.height();
 }
+
+const QString QtMessageBox::title = QStringLiteral("Zandrel");
 
 QtMessageBox::QtMessageBox(QIcon icon) : m_icon(std::move(icon)) {}
 

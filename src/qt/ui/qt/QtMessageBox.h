@@ -28,6 +28,9 @@ int boxWidthForTitle(const QString &title);
 class QtMessageBox : public MessageBoxService
 {
 public:
+    // Every box's title.
+    static const QString title;
+
     explicit QtMessageBox(QIcon icon = {});
     ~QtMessageBox() override;
     // The program whose windows the boxes belong to, made after its services; until it is given, a box belongs to
