@@ -145,10 +145,11 @@ def wait_for_closing_line(game, window, seconds):
     check(label(shot) != first[0], f"{window.title}: the victory text never changed to its closing line")
 
 
-def answer_until_won(game, timeout):
+def answer_until_won(game, timeout, between=None):
     """Answers every message box until a victory window shows: (its window or None, the messages answered). A box
     is answered where it has the keyboard, or where the back end gives it the keyboard itself. The victory window
-    may not have painted yet (victory_painted)."""
+    may not have painted yet (victory_painted). `between`, if given, is called while no box is open (to watch the
+    arena between the messages)."""
     layout = game.layout
     answered = 0
     deadline = time.monotonic() + timeout
@@ -161,6 +162,8 @@ def answer_until_won(game, timeout):
         if boxes:
             game.key(max(boxes, key=lambda w: w.active), "Return")
             answered += 1
+        elif between:
+            between()
         time.sleep(0.1)
     return None, answered
 

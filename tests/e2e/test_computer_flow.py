@@ -13,10 +13,9 @@ DESKTOP_FILE"""
 import configparser
 import shlex
 import sys
-import time
 
 from driver import check, run
-from flow import (Checks, measure, open_options, paddle_tops, settled, start_battle, victory_painted,
+from flow import (Checks, answer_until_won, measure, open_options, paddle_tops, settled, start_battle, victory_painted,
                   wait_for_closing_line)
 from xserver import XServer
 
@@ -51,23 +50,16 @@ def battle_untouched(game, arena, timeout=120):
     layout = game.layout
     start = measure(game, arena, melzin_top, "Melzin's paddle")[0]
     tops = []
-    answered = 0
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        windows = game.windows()
-        won = [w for w in windows if w.title in layout.victories]
-        if won:
-            return won[-1], tops, answered
-        boxes = [w for w in windows if w.title == layout.box and (w.active or not game.driver.gives_keyboard)]
-        if boxes:
-            game.key(max(boxes, key=lambda w: w.active), "Return")
-            answered += 1
-        else:
-            top = melzin_top(game.screenshot(arena, shows=melzin_top, timeout=1))
-            if top:
-                tops.append(START_TOP + round((top[0] - start) * layout.twips_per_pixel))
-        time.sleep(0.1)
-    check(False, f"no victory window within {timeout} s ({answered} messages answered); windows: {game.windows()}")
+
+    def watch_paddle():
+        top = melzin_top(game.screenshot(arena, shows=melzin_top, timeout=1))
+        if top:
+            tops.append(START_TOP + round((top[0] - start) * layout.twips_per_pixel))
+
+    window, answered = answer_until_won(game, timeout, between=watch_paddle)
+    check(window is not None,
+          f"no victory window within {timeout} s ({answered} messages answered); windows: {game.windows()}")
+    return window, tops, answered
 
 
 def on_a_step(top, origins, tolerance):
