@@ -30,7 +30,8 @@ if(count EQUAL 0)
     message(FATAL_ERROR "${symbol} is not in ${LIBRARY}: it was inlined or removed")
 endif()
 
-# The loop: a conditional jump back to an earlier address of the function.
+# The loop: a jump back to an earlier address of the function (conditional where the test closes the loop, as GCC
+# builds it; unconditional where the test opens it, as clang builds it unoptimised).
 set(loopStart -1)
 set(loopEnd -1)
 foreach(entry IN LISTS instructions)
@@ -38,7 +39,7 @@ foreach(entry IN LISTS instructions)
     set(address ${CMAKE_MATCH_1})
     set(mnemonic "${CMAKE_MATCH_2}")
     set(operands "${CMAKE_MATCH_3}")
-    if(mnemonic MATCHES "^j" AND NOT mnemonic STREQUAL "jmp" AND operands MATCHES "^([0-9a-f]+) ")
+    if(mnemonic MATCHES "^j" AND operands MATCHES "^([0-9a-f]+) ")
         math(EXPR target "0x${CMAKE_MATCH_1}")
         if(target LESS address)
             set(loopStart ${target})
