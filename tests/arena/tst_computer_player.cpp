@@ -152,6 +152,76 @@ private slots:
         QVERIFY(game.messages.prompts().size() >= 3); // lives were lost on the way
     }
 
+    // Where the computer wants Melzin's paddle after a look at the ball, in the designed arena: the ball 195 x 165,
+    // imgP2 at 7080 and 555 x 810, the hole at 3360, 2160 and 1035 x 1065, the bottom wall at Top 5450, the paddle
+    // held between Tops 50 and 4750. While the ball comes, its path is followed in steps of 20 twips, turned by the
+    // walls, until its centre comes within half the two widths of the paddle's centre (6982.5), and the paddle is to
+    // face it there (its Top 322.5 above the ball's); a path into the hole (within 246 twips of its reference point
+    // 3618.75, 2426.25) makes it ready for a throw 2490 twips on, up or down, whichever its paddle is nearer; while
+    // the ball goes away it wants the middle.
+    void foreseesWhereTheBallComes_data()
+    {
+        QTest::addColumn<float>("left");
+        QTest::addColumn<float>("top");
+        QTest::addColumn<int>("dir");
+        QTest::addColumn<float>("paddle");
+        QTest::addColumn<float>("expected");
+        const int ul = int(arena::BallDir::ul), ur = int(arena::BallDir::ur);
+        const int dl = int(arena::BallDir::dl), dr = int(arena::BallDir::dr);
+        // From a centre at 5082.5, 95 steps reach 6982.5 exactly: the ball's Top moves 1900.
+        QTest::newRow("coming down") << 4985.f << 1000.f << dr << 2400.f << 2577.5f;
+        QTest::newRow("coming up") << 4985.f << 3000.f << ur << 2400.f << 777.5f;
+        // 73 steps down to 5460, turned back to 5440, then 22 steps up.
+        QTest::newRow("off the bottom wall") << 4985.f << 4000.f << dr << 2400.f << 4677.5f;
+        // 31 steps up to -20, turned back to 20, then 64 steps down.
+        QTest::newRow("off the top wall") << 4985.f << 600.f << ur << 2400.f << 977.5f;
+        // 20 steps from a centre at 6597.5: Top 5400, which the paddle cannot face lower than 4750.
+        QTest::newRow("held at the lowest") << 6500.f << 5000.f << dr << 2400.f << 4750.f;
+        // 16 steps up to -20, turned back to 20, then 4 steps down: Top 100.
+        QTest::newRow("held at the highest") << 6500.f << 300.f << ur << 2400.f << 50.f;
+        // 19 steps bring the centre to 3380, 2262.5: in the hole at Top 2180. A throw up meets the paddle at 310
+        // (-310 off the top wall), held at 50; one down at 4670, faced at 4347.5.
+        QTest::newRow("into the hole, paddle in the middle") << 2902.5f << 1800.f << dr << 2400.f << 4347.5f;
+        QTest::newRow("into the hole, paddle high") << 2902.5f << 1800.f << dr << 600.f << 50.f;
+        QTest::newRow("going away down") << 5000.f << 1000.f << dl << 4000.f << 2400.f;
+        QTest::newRow("going away up") << 5000.f << 1000.f << ul << 600.f << 2400.f;
+    }
+    void foreseesWhereTheBallComes()
+    {
+        QFETCH(float, left);
+        QFETCH(float, top);
+        QFETCH(int, dir);
+        QFETCH(float, paddle);
+        QFETCH(float, expected);
+        GameFixture game;
+        Form1 &a = game.form<Form1>();
+        a.imgP2.setTop(paddle);
+        const arena::Seat seat = a.seatAt(&arena::ArenaForm::imgP2);
+        QCOMPARE(arena::foreseenTop(seat, {left, top, arena::BallDir(dir)}), expected);
+    }
+
+    // Its pace read back: a look every 75 ms, each move answering the look six looks (450 ms) before, at most one
+    // move every other look (150 ms). A ball that comes far from its paddle, in a game that goes on while the ball
+    // stands still: the first move comes at the seventh look (525 ms), then one every 150 ms.
+    void answersAtItsPace()
+    {
+        GameFixture game;
+        Form1 &a = game.form<Form1>();
+        a.Show();
+        // Counts, so the game goes on; Timer1, at Interval 0, leaves the ball where it is.
+        ui::Timer running(a, QStringLiteral("running"), 20, true);
+        a.ballDir = arena::BallDir::dr; // foreseen at Top 2977.5, the paddle at 2400
+        const arena::Seat seat = a.seatAt(&arena::ArenaForm::imgP2);
+        std::vector<std::pair<std::int64_t, int>> moves;
+        arena::ComputerPlayer computer({seat.arena, running, seat.ball, seat.ballDir, seat.hole, seat.paddle,
+                                        seat.towards, seat.bottomWall, seat.highest, seat.lowest, seat.keyStep,
+                                        [&](int sign) { moves.emplace_back(game.nowMs(), sign); }},
+                                       arena::computerPace);
+        game.advanceMs(1000);
+        const std::vector<std::pair<std::int64_t, int>> expected{{525, 1}, {675, 1}, {825, 1}, {975, 1}};
+        QCOMPARE(moves, expected);
+    }
+
     void arrowsDoNothingForTheComputersPaddle_data()
     {
         QTest::addColumn<int>("key");
