@@ -161,6 +161,7 @@ private slots:
     // the ball goes away it wants the middle.
     void foreseesWhereTheBallComes_data()
     {
+        QTest::addColumn<bool>("torvak"); // the seat at Torvak's paddle, else Melzin's
         QTest::addColumn<float>("left");
         QTest::addColumn<float>("top");
         QTest::addColumn<int>("dir");
@@ -169,25 +170,33 @@ private slots:
         const int ul = int(arena::BallDir::ul), ur = int(arena::BallDir::ur);
         const int dl = int(arena::BallDir::dl), dr = int(arena::BallDir::dr);
         // From a centre at 5082.5, 95 steps reach 6982.5 exactly: the ball's Top moves 1900.
-        QTest::newRow("coming down") << 4985.f << 1000.f << dr << 2400.f << 2577.5f;
-        QTest::newRow("coming up") << 4985.f << 3000.f << ur << 2400.f << 777.5f;
+        QTest::newRow("coming down") << false << 4985.f << 1000.f << dr << 2400.f << 2577.5f;
+        QTest::newRow("coming up") << false << 4985.f << 3000.f << ur << 2400.f << 777.5f;
         // 73 steps down to 5460, turned back to 5440, then 22 steps up.
-        QTest::newRow("off the bottom wall") << 4985.f << 4000.f << dr << 2400.f << 4677.5f;
+        QTest::newRow("off the bottom wall") << false << 4985.f << 4000.f << dr << 2400.f << 4677.5f;
         // 31 steps up to -20, turned back to 20, then 64 steps down.
-        QTest::newRow("off the top wall") << 4985.f << 600.f << ur << 2400.f << 977.5f;
+        QTest::newRow("off the top wall") << false << 4985.f << 600.f << ur << 2400.f << 977.5f;
         // 20 steps from a centre at 6597.5: Top 5400, which the paddle cannot face lower than 4750.
-        QTest::newRow("held at the lowest") << 6500.f << 5000.f << dr << 2400.f << 4750.f;
+        QTest::newRow("held at the lowest") << false << 6500.f << 5000.f << dr << 2400.f << 4750.f;
         // 16 steps up to -20, turned back to 20, then 4 steps down: Top 100.
-        QTest::newRow("held at the highest") << 6500.f << 300.f << ur << 2400.f << 50.f;
+        QTest::newRow("held at the highest") << false << 6500.f << 300.f << ur << 2400.f << 50.f;
         // 19 steps bring the centre to 3380, 2262.5: in the hole at Top 2180. A throw up meets the paddle at 310
         // (-310 off the top wall), held at 50; one down at 4670, faced at 4347.5.
-        QTest::newRow("into the hole, paddle in the middle") << 2902.5f << 1800.f << dr << 2400.f << 4347.5f;
-        QTest::newRow("into the hole, paddle high") << 2902.5f << 1800.f << dr << 600.f << 50.f;
-        QTest::newRow("going away down") << 5000.f << 1000.f << dl << 4000.f << 2400.f;
-        QTest::newRow("going away up") << 5000.f << 1000.f << ul << 600.f << 2400.f;
+        QTest::newRow("into the hole, paddle in the middle") << false << 2902.5f << 1800.f << dr << 2400.f << 4347.5f;
+        QTest::newRow("into the hole, paddle high") << false << 2902.5f << 1800.f << dr << 600.f << 50.f;
+        QTest::newRow("going away down") << false << 5000.f << 1000.f << dl << 4000.f << 2400.f;
+        QTest::newRow("going away up") << false << 5000.f << 1000.f << ul << 600.f << 2400.f;
+        // At Torvak's paddle (Left 240, 555 wide) the ball is met at a centre of 892.5: 36 steps from 1597.5.
+        QTest::newRow("Torvak's seat, coming") << true << 1500.f << 1000.f << dl << 2280.f << 1397.5f;
+        // In the hole after 19 steps at Top 2180; the hole's near edge for him is its left, less half the ball
+        // (3262.5): a throw meets him 2370 twips on, up at 190 (-190 off the top wall), held at 50, or down at 4550,
+        // faced at 4227.5, nearer his paddle at 2280.
+        QTest::newRow("Torvak's seat, into the hole") << true << 4140.f << 1800.f << dl << 2280.f << 4227.5f;
+        QTest::newRow("Torvak's seat, going away") << true << 1500.f << 1000.f << dr << 2280.f << 2400.f;
     }
     void foreseesWhereTheBallComes()
     {
+        QFETCH(bool, torvak);
         QFETCH(float, left);
         QFETCH(float, top);
         QFETCH(int, dir);
@@ -195,30 +204,44 @@ private slots:
         QFETCH(float, expected);
         GameFixture game;
         Form1 &a = game.form<Form1>();
-        a.imgP2.setTop(paddle);
-        const arena::Seat seat = a.seatAt(&arena::ArenaForm::imgP2);
+        ui::Image arena::ArenaForm::*const at = torvak ? &arena::ArenaForm::imgP1 : &arena::ArenaForm::imgP2;
+        (a.*at).setTop(paddle);
+        const arena::Seat seat = a.seatAt(at);
         QCOMPARE(arena::foreseenTop(seat, {left, top, arena::BallDir(dir)}), expected);
     }
 
     // Its pace read back: a look every 75 ms, each move answering the look six looks (450 ms) before, at most one
-    // move every other look (150 ms). A ball that comes far from its paddle, in a game that goes on while the ball
-    // stands still: the first move comes at the seventh look (525 ms), then one every 150 ms.
+    // move every other look (150 ms). A ball that comes far from its paddle and stands still, in a game that goes on
+    // while a timer counts (the arena's own, at Interval 0, leaves the ball where it is): the first move comes at the
+    // seventh look (525 ms), then one every 150 ms, at the fastest speed too; while the timer has no interval (no
+    // game speed yet) the game does not go on, and no move comes.
+    void answersAtItsPace_data()
+    {
+        using Moves = std::vector<std::pair<std::int64_t, int>>;
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<Moves>("expected");
+        const Moves paced{{525, 1}, {675, 1}, {825, 1}, {975, 1}};
+        QTest::newRow("Interval 20") << 20 << paced;
+        QTest::newRow("Interval 1") << 1 << paced;
+        QTest::newRow("Interval 0") << 0 << Moves{};
+    }
     void answersAtItsPace()
     {
+        using Moves = std::vector<std::pair<std::int64_t, int>>;
+        QFETCH(int, interval);
+        QFETCH(Moves, expected);
         GameFixture game;
         Form1 &a = game.form<Form1>();
         a.Show();
-        // Counts, so the game goes on; Timer1, at Interval 0, leaves the ball where it is.
-        ui::Timer running(a, QStringLiteral("running"), 20, true);
+        ui::Timer running(a, QStringLiteral("running"), interval, true);
         a.ballDir = arena::BallDir::dr; // foreseen at Top 2977.5, the paddle at 2400
         const arena::Seat seat = a.seatAt(&arena::ArenaForm::imgP2);
-        std::vector<std::pair<std::int64_t, int>> moves;
+        Moves moves;
         arena::ComputerPlayer computer({seat.arena, running, seat.ball, seat.ballDir, seat.hole, seat.paddle,
                                         seat.towards, seat.bottomWall, seat.highest, seat.lowest, seat.keyStep,
                                         [&](int sign) { moves.emplace_back(game.nowMs(), sign); }},
                                        arena::computerPace);
         game.advanceMs(1000);
-        const std::vector<std::pair<std::int64_t, int>> expected{{525, 1}, {675, 1}, {825, 1}, {975, 1}};
         QCOMPARE(moves, expected);
     }
 
