@@ -211,30 +211,43 @@ private slots:
     }
 
     // Its pace read back: a look every 75 ms, each move answering the look six looks (450 ms) before, at most one
-    // move every other look (150 ms). A ball that comes far from its paddle and stands still, in a game that goes on
-    // while a timer counts (the arena's own, at Interval 0, leaves the ball where it is): the first move comes at the
-    // seventh look (525 ms), then one every 150 ms, at the fastest speed too; while the timer has no interval (no
-    // game speed yet) the game does not go on, and no move comes.
+    // move every other look (150 ms), a move only when its paddle is more than half a key step (100 twips) from
+    // where it wants it. The ball stands still (the arena's own timer, at Interval 0, leaves it where it is) in a game
+    // that goes on while another timer counts, and the moves leave the paddle where it is: the first move comes at
+    // the seventh look (525 ms), then one every 150 ms, at the fastest speed too; while the timer has no interval
+    // (no game speed yet) the game does not go on, and no move comes.
     void answersAtItsPace_data()
     {
         using Moves = std::vector<std::pair<std::int64_t, int>>;
         QTest::addColumn<int>("interval");
+        QTest::addColumn<float>("paddle");
+        QTest::addColumn<int>("dir");
         QTest::addColumn<Moves>("expected");
-        const Moves paced{{525, 1}, {675, 1}, {825, 1}, {975, 1}};
-        QTest::newRow("Interval 20") << 20 << paced;
-        QTest::newRow("Interval 1") << 1 << paced;
-        QTest::newRow("Interval 0") << 0 << Moves{};
+        const int dl = int(arena::BallDir::dl), dr = int(arena::BallDir::dr);
+        const Moves down{{525, 1}, {675, 1}, {825, 1}, {975, 1}};
+        const Moves up{{525, -1}, {675, -1}, {825, -1}, {975, -1}};
+        // The ball at its start, 3840, 240, coming: foreseen at Top 2977.5.
+        QTest::newRow("coming, Interval 20") << 20 << 2400.f << dr << down;
+        QTest::newRow("coming, Interval 1") << 1 << 2400.f << dr << down;
+        QTest::newRow("coming, Interval 0") << 0 << 2400.f << dr << Moves{};
+        QTest::newRow("coming, the paddle lower") << 20 << 4000.f << dr << up;
+        // Going away: the middle, 2400, is wanted.
+        QTest::newRow("going away, 120 twips above the middle") << 20 << 2280.f << dl << down;
+        QTest::newRow("going away, 80 twips below the middle") << 20 << 2480.f << dl << Moves{};
     }
     void answersAtItsPace()
     {
         using Moves = std::vector<std::pair<std::int64_t, int>>;
         QFETCH(int, interval);
+        QFETCH(float, paddle);
+        QFETCH(int, dir);
         QFETCH(Moves, expected);
         GameFixture game;
         Form1 &a = game.form<Form1>();
         a.Show();
         ui::Timer running(a, QStringLiteral("running"), interval, true);
-        a.ballDir = arena::BallDir::dr; // foreseen at Top 2977.5, the paddle at 2400
+        a.ballDir = arena::BallDir(dir);
+        a.imgP2.setTop(paddle);
         const arena::Seat seat = a.seatAt(&arena::ArenaForm::imgP2);
         Moves moves;
         arena::ComputerPlayer computer({seat.arena, running, seat.ball, seat.ballDir, seat.hole, seat.paddle,
