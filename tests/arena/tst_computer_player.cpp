@@ -184,6 +184,9 @@ private slots:
         // (-310 off the top wall), held at 50; one down at 4670, faced at 4347.5.
         QTest::newRow("into the hole, paddle in the middle") << false << 2902.5f << 1800.f << dr << 2400.f << 4347.5f;
         QTest::newRow("into the hole, paddle high") << false << 2902.5f << 1800.f << dr << 600.f << 50.f;
+        // From a centre at 3400, 2000, already across the hole's reference: in the hole after 10 steps, at the
+        // centre's Y 2200, Top 2117.5; a throw down meets the paddle at 4607.5, faced at 4285.
+        QTest::newRow("into the hole from above") << false << 3302.5f << 1917.5f << dr << 2400.f << 4285.f;
         QTest::newRow("going away down") << false << 5000.f << 1000.f << dl << 4000.f << 2400.f;
         QTest::newRow("going away up") << false << 5000.f << 1000.f << ul << 600.f << 2400.f;
         // At Torvak's paddle (Left 240, 555 wide) the ball is met at a centre of 892.5: 36 steps from 1597.5.
@@ -220,32 +223,41 @@ private slots:
     {
         using Moves = std::vector<std::pair<std::int64_t, int>>;
         QTest::addColumn<int>("interval");
-        QTest::addColumn<float>("paddle");
+        QTest::addColumn<float>("left"); // the ball's
+        QTest::addColumn<float>("top");
         QTest::addColumn<int>("dir");
+        QTest::addColumn<float>("paddle");
         QTest::addColumn<Moves>("expected");
-        const int dl = int(arena::BallDir::dl), dr = int(arena::BallDir::dr);
+        const int dl = int(arena::BallDir::dl), dr = int(arena::BallDir::dr), ur = int(arena::BallDir::ur);
         const Moves down{{525, 1}, {675, 1}, {825, 1}, {975, 1}};
         const Moves up{{525, -1}, {675, -1}, {825, -1}, {975, -1}};
-        // The ball at its start, 3840, 240, coming: foreseen at Top 2977.5.
-        QTest::newRow("coming, Interval 20") << 20 << 2400.f << dr << down;
-        QTest::newRow("coming, Interval 1") << 1 << 2400.f << dr << down;
-        QTest::newRow("coming, Interval 0") << 0 << 2400.f << dr << Moves{};
-        QTest::newRow("coming, the paddle lower") << 20 << 4000.f << dr << up;
+        // The ball at its start, coming: foreseen at Top 2977.5.
+        QTest::newRow("coming, Interval 20") << 20 << 3840.f << 240.f << dr << 2400.f << down;
+        QTest::newRow("coming, Interval 1") << 1 << 3840.f << 240.f << dr << 2400.f << down;
+        QTest::newRow("coming, Interval 0") << 0 << 3840.f << 240.f << dr << 2400.f << Moves{};
+        QTest::newRow("coming, the paddle lower") << 20 << 3840.f << 240.f << dr << 4000.f << up;
         // Going away: the middle, 2400, is wanted.
-        QTest::newRow("going away, 120 twips above the middle") << 20 << 2280.f << dl << down;
-        QTest::newRow("going away, 80 twips below the middle") << 20 << 2480.f << dl << Moves{};
+        QTest::newRow("going away, 120 twips above the middle") << 20 << 3840.f << 240.f << dl << 2280.f << down;
+        QTest::newRow("going away, 80 twips below the middle") << 20 << 3840.f << 240.f << dl << 2480.f << Moves{};
+        // Wanted at the highest place, 50: a paddle at 150 is half a step off and stays, one at 160 moves.
+        QTest::newRow("half a step below the highest") << 20 << 6500.f << 300.f << ur << 150.f << Moves{};
+        QTest::newRow("110 twips below the highest") << 20 << 6500.f << 300.f << ur << 160.f << up;
     }
     void answersAtItsPace()
     {
         using Moves = std::vector<std::pair<std::int64_t, int>>;
         QFETCH(int, interval);
-        QFETCH(float, paddle);
+        QFETCH(float, left);
+        QFETCH(float, top);
         QFETCH(int, dir);
+        QFETCH(float, paddle);
         QFETCH(Moves, expected);
         GameFixture game;
         Form1 &a = game.form<Form1>();
         a.Show();
         ui::Timer running(a, QStringLiteral("running"), interval, true);
+        a.imgBall.setLeft(left);
+        a.imgBall.setTop(top);
         a.ballDir = arena::BallDir(dir);
         a.imgP2.setTop(paddle);
         const arena::Seat seat = a.seatAt(&arena::ArenaForm::imgP2);
