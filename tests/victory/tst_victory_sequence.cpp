@@ -352,6 +352,7 @@ private slots:
         QCOMPARE(f.Line1.Top(), 2880.f);
         QVERIFY(!f.Line1.Visible());
         QCOMPARE(f.Line1.look().outline, torvak ? ui::Shape::Outline::Rectangle : ui::Shape::Outline::Circle);
+        QCOMPARE(f.Line1.look().borderWidth, torvak ? 3 : 1);
 
         // The ship takes its built-in picture's size and does not stretch; the winner is stretched to its box.
         QCOMPARE(f.Image1.Left(), torvak ? 120.f : 240.f);
