@@ -158,6 +158,15 @@ KNOWN_EQUIVALENTS = [
      "no move is made within half a step, so off is never within a twip of 0 here"),
     ("arena/ComputerPlayer.cpp", "m_seat.step(off < 0 ? -1 : +1);", "0 -> -1",
      "no move is made within half a step, so off is never within a twip of 0 here"),
+    # Melzin's shot: designed at 3840, 2880, moved by Form_Load to 3240, 2880 before the window shows or ticks.
+    ("victory/VictoryForms.cpp", ".shotRect = {3840, 2880, 375, 255},", "3840 -> 3841",
+     "Form_Load moves the shot to 3240 before anything shows or reads it"),
+    ("victory/VictoryForms.cpp", ".shotRect = {3840, 2880, 375, 255},", "3840 -> 3850",
+     "Form_Load moves the shot to 3240 before anything shows or reads it"),
+    ("victory/VictoryForms.cpp", ".shotRect = {3840, 2880, 375, 255},", "2880 -> 2881",
+     "Form_Load moves the shot to Top 2880 (shotStart) before anything shows or reads it"),
+    ("victory/VictoryForms.cpp", ".shotRect = {3840, 2880, 375, 255},", "2880 -> 2890",
+     "Form_Load moves the shot to Top 2880 (shotStart) before anything shows or reads it"),
     # The counting loop's start: one turn more or fewer of a million; the loop's only use is its running time, and a
     # turn (a nanosecond or two) is far below the clock's reading and the jitter of any run. The end value is pinned.
     ("screens/Calibration.cpp", "volatile double counter = 1;", "*",
