@@ -115,6 +115,14 @@ KNOWN_EQUIVALENTS = [
      "a Top at the bottom wall turned is that same Top, and the next step is the same"),
     ("arena/ComputerPlayer.cpp", "for (int steps = 0; steps < 2000; ++steps) {", "*",
      "a path across the arena ends within 400 steps of 20 twips: the bound is never reached"),
+    # The computer's hole: the ball's centre lies half a twip off a whole twip (its Tops and Lefts are whole, its
+    # half sizes 82.5 and 97.5), the hole's limits a quarter off (2426.25 and 3618.75, less or plus 246): never equal.
+    ("arena/ComputerPlayer.cpp",
+     "return std::abs(y - (hole.Top() + hole.Height() / 4)) < (hole.Height() + ball.Height()) / 5", "< -> <=",
+     "the ball's centre (a half twip) is never exactly at the hole's limit (a quarter twip)"),
+    ("arena/ComputerPlayer.cpp",
+     "&& std::abs(x - (hole.Left() + hole.Width() / 4)) < (hole.Width() + ball.Width()) / 5;", "< -> <=",
+     "the ball's centre (a half twip) is never exactly at the hole's limit (a quarter twip)"),
     # Where a throw meets the paddle: the hole's Top plus or less the run to the paddle, within (-400, 5100) in the
     # two-player arena, so only the top wall turns it.
     ("arena/ComputerPlayer.cpp", "const float period = 2 * bottom;", "2 -> 3",

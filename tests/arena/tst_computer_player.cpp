@@ -172,6 +172,8 @@ private slots:
         // From a centre at 5082.5, 95 steps reach 6982.5 exactly: the ball's Top moves 1900.
         QTest::newRow("coming down") << false << 4985.f << 1000.f << dr << 2400.f << 2577.5f;
         QTest::newRow("coming up") << false << 4985.f << 3000.f << ur << 2400.f << 777.5f;
+        // From 5081.5, the 95th step ends a twip short of the reach, at 6981.5: one step more.
+        QTest::newRow("a twip short") << false << 4984.f << 1000.f << dr << 2400.f << 2597.5f;
         // 73 steps down to 5460, turned back to 5440, then 22 steps up.
         QTest::newRow("off the bottom wall") << false << 4985.f << 4000.f << dr << 2400.f << 4677.5f;
         // 31 steps up to -20, turned back to 20, then 64 steps down.
