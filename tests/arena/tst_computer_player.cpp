@@ -152,6 +152,126 @@ private slots:
         QVERIFY(game.messages.prompts().size() >= 3); // lives were lost on the way
     }
 
+    // Where the computer wants Melzin's paddle after a look at the ball, in the designed arena: the ball 195 x 165,
+    // imgP2 at 7080 and 555 x 810, the hole at 3360, 2160 and 1035 x 1065, the bottom wall at Top 5450, the paddle
+    // held between Tops 50 and 4750. While the ball comes, its path is followed in steps of 20 twips, turned by the
+    // walls, until its centre comes within half the two widths of the paddle's centre (6982.5), and the paddle is to
+    // face it there (its Top 322.5 above the ball's); a path into the hole (within 246 twips of its reference point
+    // 3618.75, 2426.25) makes it ready for a throw 2490 twips on, up or down, whichever its paddle is nearer; while
+    // the ball goes away it wants the middle.
+    void foreseesWhereTheBallComes_data()
+    {
+        QTest::addColumn<bool>("torvak"); // the seat at Torvak's paddle, else Melzin's
+        QTest::addColumn<float>("left");
+        QTest::addColumn<float>("top");
+        QTest::addColumn<int>("dir");
+        QTest::addColumn<float>("paddle");
+        QTest::addColumn<float>("expected");
+        const int ul = int(arena::BallDir::ul), ur = int(arena::BallDir::ur);
+        const int dl = int(arena::BallDir::dl), dr = int(arena::BallDir::dr);
+        // From a centre at 5082.5, 95 steps reach 6982.5 exactly: the ball's Top moves 1900.
+        QTest::newRow("coming down") << false << 4985.f << 1000.f << dr << 2400.f << 2577.5f;
+        QTest::newRow("coming up") << false << 4985.f << 3000.f << ur << 2400.f << 777.5f;
+        // From 5081.5, the 95th step ends a twip short of the reach, at 6981.5: one step more.
+        QTest::newRow("a twip short") << false << 4984.f << 1000.f << dr << 2400.f << 2597.5f;
+        // 73 steps down to 5460, turned back to 5440, then 22 steps up.
+        QTest::newRow("off the bottom wall") << false << 4985.f << 4000.f << dr << 2400.f << 4677.5f;
+        // 31 steps up to -20, turned back to 20, then 64 steps down.
+        QTest::newRow("off the top wall") << false << 4985.f << 600.f << ur << 2400.f << 977.5f;
+        // 20 steps from a centre at 6597.5: Top 5400, which the paddle cannot face lower than 4750.
+        QTest::newRow("held at the lowest") << false << 6500.f << 5000.f << dr << 2400.f << 4750.f;
+        // 16 steps up to -20, turned back to 20, then 4 steps down: Top 100.
+        QTest::newRow("held at the highest") << false << 6500.f << 300.f << ur << 2400.f << 50.f;
+        // 19 steps bring the centre to 3380, 2262.5: in the hole at Top 2180. A throw up meets the paddle at 310
+        // (-310 off the top wall), held at 50; one down at 4670, faced at 4347.5.
+        QTest::newRow("into the hole, paddle in the middle") << false << 2902.5f << 1800.f << dr << 2400.f << 4347.5f;
+        QTest::newRow("into the hole, paddle high") << false << 2902.5f << 1800.f << dr << 600.f << 50.f;
+        // From a centre at 3400, 2000, already across the hole's reference: in the hole after 10 steps, at the
+        // centre's Y 2200, Top 2117.5; a throw down meets the paddle at 4607.5, faced at 4285.
+        QTest::newRow("into the hole from above") << false << 3302.5f << 1917.5f << dr << 2400.f << 4285.f;
+        QTest::newRow("going away down") << false << 5000.f << 1000.f << dl << 4000.f << 2400.f;
+        QTest::newRow("going away up") << false << 5000.f << 1000.f << ul << 600.f << 2400.f;
+        // At Torvak's paddle (Left 240, 555 wide) the ball is met at a centre of 892.5: 36 steps from 1597.5.
+        QTest::newRow("Torvak's seat, coming") << true << 1500.f << 1000.f << dl << 2280.f << 1397.5f;
+        // In the hole after 19 steps at Top 2180; the hole's near edge for him is its left, less half the ball
+        // (3262.5): a throw meets him 2370 twips on, up at 190 (-190 off the top wall), held at 50, or down at 4550,
+        // faced at 4227.5, nearer his paddle at 2280.
+        QTest::newRow("Torvak's seat, into the hole") << true << 4140.f << 1800.f << dl << 2280.f << 4227.5f;
+        QTest::newRow("Torvak's seat, going away") << true << 1500.f << 1000.f << dr << 2280.f << 2400.f;
+    }
+    void foreseesWhereTheBallComes()
+    {
+        QFETCH(bool, torvak);
+        QFETCH(float, left);
+        QFETCH(float, top);
+        QFETCH(int, dir);
+        QFETCH(float, paddle);
+        QFETCH(float, expected);
+        GameFixture game;
+        Form1 &a = game.form<Form1>();
+        ui::Image arena::ArenaForm::*const at = torvak ? &arena::ArenaForm::imgP1 : &arena::ArenaForm::imgP2;
+        (a.*at).setTop(paddle);
+        const arena::Seat seat = a.seatAt(at);
+        QCOMPARE(arena::foreseenTop(seat, {left, top, arena::BallDir(dir)}), expected);
+    }
+
+    // Its pace read back: a look every 75 ms, each move answering the look six looks (450 ms) before, at most one
+    // move every other look (150 ms), a move only when its paddle is more than half a key step (100 twips) from
+    // where it wants it. The ball stands still (the arena's own timer, at Interval 0, leaves it where it is) in a game
+    // that goes on while another timer counts, and the moves leave the paddle where it is: the first move comes at
+    // the seventh look (525 ms), then one every 150 ms, at the fastest speed too; while the timer has no interval
+    // (no game speed yet) the game does not go on, and no move comes.
+    void answersAtItsPace_data()
+    {
+        using Moves = std::vector<std::pair<std::int64_t, int>>;
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<float>("left"); // the ball's
+        QTest::addColumn<float>("top");
+        QTest::addColumn<int>("dir");
+        QTest::addColumn<float>("paddle");
+        QTest::addColumn<Moves>("expected");
+        const int dl = int(arena::BallDir::dl), dr = int(arena::BallDir::dr), ur = int(arena::BallDir::ur);
+        const Moves down{{525, 1}, {675, 1}, {825, 1}, {975, 1}};
+        const Moves up{{525, -1}, {675, -1}, {825, -1}, {975, -1}};
+        // The ball at its start, coming: foreseen at Top 2977.5.
+        QTest::newRow("coming, Interval 20") << 20 << 3840.f << 240.f << dr << 2400.f << down;
+        QTest::newRow("coming, Interval 1") << 1 << 3840.f << 240.f << dr << 2400.f << down;
+        QTest::newRow("coming, Interval 0") << 0 << 3840.f << 240.f << dr << 2400.f << Moves{};
+        QTest::newRow("coming, the paddle lower") << 20 << 3840.f << 240.f << dr << 4000.f << up;
+        // Going away: the middle, 2400, is wanted.
+        QTest::newRow("going away, 120 twips above the middle") << 20 << 3840.f << 240.f << dl << 2280.f << down;
+        QTest::newRow("going away, 80 twips below the middle") << 20 << 3840.f << 240.f << dl << 2480.f << Moves{};
+        // Wanted at the highest place, 50: a paddle at 150 is half a step off and stays, one at 160 moves.
+        QTest::newRow("half a step below the highest") << 20 << 6500.f << 300.f << ur << 150.f << Moves{};
+        QTest::newRow("110 twips below the highest") << 20 << 6500.f << 300.f << ur << 160.f << up;
+    }
+    void answersAtItsPace()
+    {
+        using Moves = std::vector<std::pair<std::int64_t, int>>;
+        QFETCH(int, interval);
+        QFETCH(float, left);
+        QFETCH(float, top);
+        QFETCH(int, dir);
+        QFETCH(float, paddle);
+        QFETCH(Moves, expected);
+        GameFixture game;
+        Form1 &a = game.form<Form1>();
+        a.Show();
+        ui::Timer running(a, QStringLiteral("running"), interval, true);
+        a.imgBall.setLeft(left);
+        a.imgBall.setTop(top);
+        a.ballDir = arena::BallDir(dir);
+        a.imgP2.setTop(paddle);
+        const arena::Seat seat = a.seatAt(&arena::ArenaForm::imgP2);
+        Moves moves;
+        arena::ComputerPlayer computer({seat.arena, running, seat.ball, seat.ballDir, seat.hole, seat.paddle,
+                                        seat.towards, seat.bottomWall, seat.highest, seat.lowest, seat.keyStep,
+                                        [&](int sign) { moves.emplace_back(game.nowMs(), sign); }},
+                                       arena::computerPace);
+        game.advanceMs(1000);
+        QCOMPARE(moves, expected);
+    }
+
     void arrowsDoNothingForTheComputersPaddle_data()
     {
         QTest::addColumn<int>("key");

@@ -231,6 +231,14 @@ private slots:
         QCOMPARE(story.lblMelzin.Caption(), QStringLiteral("Melzin"));
 
         QCOMPARE(story.widgets(), (std::vector<ui::Control *>{&story.cmdExit, &story.Command1}));
+        // The two buttons' places and sizes.
+        for (const auto &[button, rect] : {std::pair{&story.cmdExit, ui::RectTwips{2040, 3120, 1575, 615}},
+                                           std::pair{&story.Command1, ui::RectTwips{4800, 3120, 1575, 615}}}) {
+            QCOMPARE(button->Left(), rect.left);
+            QCOMPARE(button->Top(), rect.top);
+            QCOMPARE(button->Width(), rect.width);
+            QCOMPARE(button->Height(), rect.height);
+        }
         QCOMPARE(story.Command1.look().accessibleName, QStringLiteral("Play"));
         QCOMPARE(story.cmdExit.look().accessibleName, QStringLiteral("Exit"));
         QVERIFY(story.Command1.Caption().isEmpty());

@@ -352,6 +352,7 @@ private slots:
         QCOMPARE(f.Line1.Top(), 2880.f);
         QVERIFY(!f.Line1.Visible());
         QCOMPARE(f.Line1.look().outline, torvak ? ui::Shape::Outline::Rectangle : ui::Shape::Outline::Circle);
+        QCOMPARE(f.Line1.look().borderWidth, torvak ? 3 : 1);
 
         // The ship takes its built-in picture's size and does not stretch; the winner is stretched to its box.
         QCOMPARE(f.Image1.Left(), torvak ? 120.f : 240.f);
@@ -363,6 +364,16 @@ private slots:
         QVERIFY(!f.Image2.Visible());
         QCOMPARE(f.Image2.Width(), torvak ? 315.f : 435.f);
         QCOMPARE(f.Image2.Height(), torvak ? 600.f : 615.f);
+
+        // The text's box, the winner's box and the shot's size.
+        QCOMPARE(f.Label1.Left(), torvak ? 600.f : 480.f);
+        QCOMPARE(f.Label1.Top(), torvak ? 1200.f : 1320.f);
+        QCOMPARE(f.Label1.Width(), 3735.f);
+        QCOMPARE(f.Label1.Height(), 975.f);
+        QCOMPARE(f.Image2.Left(), torvak ? 3120.f : 3720.f);
+        QCOMPARE(f.Image2.Top(), torvak ? 2880.f : 3000.f);
+        QCOMPARE(f.Line1.Width(), torvak ? 15.f : 375.f);
+        QCOMPARE(f.Line1.Height(), torvak ? 375.f : 255.f);
 
         QCOMPARE(f.Label1.look().font.family, QStringLiteral("Rockwell Extra Bold"));
         QCOMPARE(f.Label1.look().font.pointSize, 14.25);
