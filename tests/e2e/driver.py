@@ -337,6 +337,11 @@ class Driver:
         """A command's output, run as the back end's user in its environment."""
         return subprocess.run(args, env=self.env, capture_output=True, text=True, **as_user(self.user)).stdout
 
+    def state(self):
+        """What a failed search for a window shows of the back end: its processes that ended, and its log."""
+        ended = [f"{proc.args[0]} ended (status {proc.returncode})" for proc in self.procs if proc.poll() is not None]
+        return "\n".join([*ended, self.log_tail()])
+
     def log_tail(self):
         self.log.flush()
         self.log.seek(0)
@@ -451,7 +456,7 @@ class Game:
             return [w for w in seen if w.title == title and (active is None or w.active == active)]
         windows = wait_until(found, timeout, 0.1)
         check(windows, f"{self.driver.name}: no window '{title}'{'' if active is None else ' active'} within "
-                       f"{timeout} s; windows: {seen}")
+                       f"{timeout} s; windows: {seen}\n{self.driver.state()}")
         return windows[-1]
 
     def find_given(self, title, timeout=30.0):

@@ -54,6 +54,21 @@ class XServer(Driver):
         self.spawn(self.window_manager)
         self.wait_for(f"{self.window_manager[0]} did not take the screen",
                       lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), 30)
+        # It takes the screen early in its start. A window mapped before it reads its events can stay unmanaged for
+        # good (Openbox leaves it unmapped), so it is ready only once it has answered a request: one desktop more.
+        # Each request is sent again until it is answered, since a request that comes during the start can wait
+        # unread until another event comes.
+        desktops = []
+
+        def answered():
+            count = self.run("xdotool", "get_num_desktops").strip()
+            if not count.isdigit():
+                return False
+            if not desktops:
+                desktops.append(int(count) + 1)
+            self.run("xdotool", "set_num_desktops", str(desktops[0]))
+            return self.run("xdotool", "get_num_desktops").strip() == str(desktops[0])
+        self.wait_for(f"{self.window_manager[0]} did not answer a request", answered, 30)
 
     def game_env(self):
         return {"DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb"}
@@ -80,6 +95,18 @@ class XServer(Driver):
             owner = [w.title for w in found if window.parent and w.handle == window.parent]
             window.parent = owner[0] if owner else None
         return found
+
+    def state(self):
+        """Also every named window on the server, with its map state and the process that made it."""
+        rows = []
+        for line in self.run("xwininfo", "-root", "-tree").splitlines():
+            found = re.match(r'\s*(0x[0-9a-f]+) (".*"): \((.*)\)\s+(\d+x\d+\+-?\d+\+-?\d+)', line)
+            if found:
+                wid = found.group(1)
+                pid = self.run("xprop", "-id", wid, "_NET_WM_PID").partition("=")[2].strip() or "?"
+                viewable = self.run("xwininfo", "-id", wid).split("Map State:")[-1].split()[0:1]
+                rows.append(f"  {wid} {found.group(2)} {found.group(4)} {' '.join(viewable)} pid {pid}")
+        return "\n".join([f"the windows on {self.display}:", *rows[:60], super().state()])
 
     def send_key(self, name, pressed):
         self.run("xdotool", "keydown" if pressed else "keyup", str(KEY_CODES[name] + 8))
