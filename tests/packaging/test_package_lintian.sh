@@ -9,6 +9,10 @@
 #   test_package_lintian.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
+# The release and the sanitizer tests may run at once, and each runs this test on the one package tree: one at a time.
+mkdir -p build
+exec {lock}>build/package.lock
+flock "$lock"
 cmake --preset package >/dev/null
 cmake --build --preset package -j2 >/dev/null
 rm -f build/package/*.deb build/package/*.ddeb
