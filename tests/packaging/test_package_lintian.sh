@@ -14,7 +14,8 @@ mkdir -p build
 exec {lock}>build/package.lock
 flock "$lock"
 cmake --preset package >/dev/null
-cmake --build --preset package -j2 >/dev/null
+# All of this test's work is compiling: it leaves the processors first to the tests and builds beside it.
+nice -n 10 cmake --build --preset package -j2 >/dev/null
 rm -f build/package/*.deb build/package/*.ddeb
 cpack --preset package >/dev/null
 
