@@ -44,6 +44,21 @@ def measure(game, window, what, name):
     return value
 
 
+def measure_still(game, window, what, name, other_than=None):
+    """what(picture) once two pictures in a row agree on it, and it is not other_than. A picture taken while the game
+    draws a move can show what moves at its old place and at its new one at once; the next picture does not."""
+    values = []
+    held = [False]
+
+    def agreed(shot):
+        values.append(what(shot))
+        held[0] = values[-1] is not None and values[-2:] == [values[-1]] * 2 and values[-1] != other_than
+        return held[0]
+    game.screenshot(window, shows=agreed)
+    check(held[0], f"{name} is not on screen, or not still in two pictures in a row: {values[-3:]}")
+    return values[-1]
+
+
 def settled(game, window, what, name, expected, tolerance=1.5):
     """what(picture) once it has come within tolerance of the expected values (for at most 10 s, as keys reach a
     busy game late), and again a little later, so that a move too many shows too: that last value."""
@@ -91,8 +106,8 @@ def check_first_moves(game, arena):
 
     check_quick_taps(game, arena)
 
-    first = measure(game, arena, earth, "the Earth")
-    second = measure(game, arena, lambda shot: earth(shot) != first and earth(shot), "the Earth, moving,")
+    first = measure_still(game, arena, earth, "the Earth")
+    second = measure_still(game, arena, earth, "the Earth, moving,", other_than=first)
     check(second[0] < first[0] and second[1] > first[1],
           f"the Earth did not move down and to the left: {first} then {second}")
     game.note(f"the Earth moved from {first} to {second}")
