@@ -31,12 +31,6 @@ def paddle_tops(shot):
     return torvak and melzin and (torvak[1], melzin[1])
 
 
-def earth(shot):
-    """The Earth's top left corner, or None."""
-    box = shot.find(EARTH_BLUE)
-    return box and (box[0], box[1])
-
-
 def measure(game, window, what, name):
     """what(picture of the window) once the window shows it (until then, what gives nothing true)."""
     value = what(game.screenshot(window, shows=what))
@@ -44,19 +38,26 @@ def measure(game, window, what, name):
     return value
 
 
-def measure_still(game, window, what, name, other_than=None):
-    """what(picture) once two pictures in a row agree on it, and it is not other_than. A picture taken while the game
-    draws a move can show what moves at its old place and at its new one at once; the next picture does not."""
-    values = []
-    held = [False]
+def earth_whole(game, arena):
+    """A function that gives the Earth's top left corner in a picture that shows it whole, else None. A picture taken
+    while the game sends a move to the X server, band by band, can show rows of the Earth at its old place and rows at
+    its new one: the box around them then has another size. The Earth's size is the one two pictures in a row agree
+    on, whether it moves or not."""
+    sizes = []
+    known = [False]
 
-    def agreed(shot):
-        values.append(what(shot))
-        held[0] = values[-1] is not None and values[-2:] == [values[-1]] * 2 and values[-1] != other_than
-        return held[0]
-    game.screenshot(window, shows=agreed)
-    check(held[0], f"{name} is not on screen, or not still in two pictures in a row: {values[-3:]}")
-    return values[-1]
+    def size_known(shot):
+        box = shot.find(EARTH_BLUE)
+        sizes.append(box and (box[2] - box[0], box[3] - box[1]))
+        known[0] = sizes[-1] is not None and sizes[-2:] == [sizes[-1]] * 2
+        return known[0]
+    game.screenshot(arena, shows=size_known)
+    check(known[0], f"the Earth is not on screen, or not at one size in two pictures in a row: {sizes[-3:]}")
+
+    def whole(shot):
+        box = shot.find(EARTH_BLUE)
+        return box and (box[2] - box[0], box[3] - box[1]) == sizes[-1] and (box[0], box[1])
+    return whole
 
 
 def settled(game, window, what, name, expected, tolerance=1.5):
@@ -106,8 +107,9 @@ def check_first_moves(game, arena):
 
     check_quick_taps(game, arena)
 
-    first = measure_still(game, arena, earth, "the Earth")
-    second = measure_still(game, arena, earth, "the Earth, moving,", other_than=first)
+    whole = earth_whole(game, arena)
+    first = measure(game, arena, whole, "the Earth")
+    second = measure(game, arena, lambda shot: whole(shot) != first and whole(shot), "the Earth, moving,")
     check(second[0] < first[0] and second[1] > first[1],
           f"the Earth did not move down and to the left: {first} then {second}")
     game.note(f"the Earth moved from {first} to {second}")
