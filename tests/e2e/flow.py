@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """The game played through as a person plays it, written once for every back end: Play on the story window and its
-warning answered; the options, a slow speed, two players and Do Battle; Torvak's paddle moved by released and held
-keys and by taps at machine speed, and the Earth on its way; the fastest speed and Do Battle again, every message
+warning answered; the options, a slow speed, two players and Do Battle; the Earth on its way, and Torvak's paddle
+moved by released and held keys and by taps at machine speed; the fastest speed and Do Battle again, every message
 answered until a victory window shows its closing text; Exit, with status 0. By the mouse, or by keys alone (Space
 and Tab, as a player without a mouse). A back end's test adds its own checks at the steps of the flow (Checks)."""
 
@@ -38,26 +38,29 @@ def measure(game, window, what, name):
     return value
 
 
-def earth_whole(game, arena):
-    """A function that gives the Earth's top left corner in a picture that shows it whole, else None. A picture taken
+def earth_whole(game):
+    """A function that gives the Earth's top left corner in a picture of the arena that shows it whole, else None.
+    The Earth's seas reach each edge of its picture, so whole, its blue spans the picture (imgBall). A picture taken
     while the game sends a move to the X server, band by band, can show rows of the Earth at its old place and rows at
-    its new one: the box around them then has another size. The Earth's size is the one two pictures in a row agree
-    on, whether it moves or not."""
-    sizes = []
-    known = [False]
-
-    def size_known(shot):
-        box = shot.find(EARTH_BLUE)
-        sizes.append(box and (box[2] - box[0], box[3] - box[1]))
-        known[0] = sizes[-1] is not None and sizes[-2:] == [sizes[-1]] * 2
-        return known[0]
-    game.screenshot(arena, shows=size_known)
-    check(known[0], f"the Earth is not on screen, or not at one size in two pictures in a row: {sizes[-3:]}")
+    its new one, and a paddle can cover a part of it: its blue then spans another size."""
+    layout = game.layout
+    size = tuple(round(layout.pixels(v)) for v in layout.twips(layout.arena, "imgBall")[2:])
 
     def whole(shot):
         box = shot.find(EARTH_BLUE)
-        return box and (box[2] - box[0], box[3] - box[1]) == sizes[-1] and (box[0], box[1])
+        return box and (box[2] - box[0] + 1, box[3] - box[1] + 1) == size and (box[0], box[1])
     return whole
+
+
+def check_earth_leaves(game, arena):
+    """The Earth leaves its start down and to the left: read as soon as the arena opens, while it is on its first
+    way, however slow the machine."""
+    whole = earth_whole(game)
+    first = measure(game, arena, whole, "the Earth")
+    second = measure(game, arena, lambda shot: whole(shot) != first and whole(shot), "the Earth, moving,")
+    check(second[0] < first[0] and second[1] > first[1],
+          f"the Earth did not move down and to the left: {first} then {second}")
+    game.note(f"the Earth moved from {first} to {second}")
 
 
 def settled(game, window, what, name, expected, tolerance=1.5):
@@ -95,8 +98,9 @@ def check_quick_taps(game, arena):
 
 
 def check_first_moves(game, arena):
-    """Three Z releases move Torvak's paddle 40 px down, A held 1.2 s moves it once back up (13 px), quick taps move
-    it once a tap (check_quick_taps), and the Earth leaves its start down and to the left."""
+    """The Earth leaves its start down and to the left (check_earth_leaves); three Z releases move Torvak's paddle
+    40 px down, A held 1.2 s moves it once back up (13 px), quick taps move it once a tap (check_quick_taps)."""
+    check_earth_leaves(game, arena)
     moved, expected = check_keys_move(game, arena, lambda: game.key(arena, "z", "z", "z"), 3)
     game.note(f"three Z releases: {moved} px")
     check(abs(moved - expected) <= 1.5, f"three Z releases moved the paddle {moved} px, not 40")
@@ -106,13 +110,6 @@ def check_first_moves(game, arena):
     check(abs(moved - expected) <= 1.5, f"holding A moved the paddle {-moved} px, not once (13 px)")
 
     check_quick_taps(game, arena)
-
-    whole = earth_whole(game, arena)
-    first = measure(game, arena, whole, "the Earth")
-    second = measure(game, arena, lambda shot: whole(shot) != first and whole(shot), "the Earth, moving,")
-    check(second[0] < first[0] and second[1] > first[1],
-          f"the Earth did not move down and to the left: {first} then {second}")
-    game.note(f"the Earth moved from {first} to {second}")
 
 
 def label_pixels(shot, box):
