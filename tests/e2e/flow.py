@@ -42,7 +42,7 @@ def earth_whole(game):
     """A function that gives the Earth's top left corner in a picture of the arena that shows it whole, else None.
     The Earth's seas reach each edge of its picture, so whole, its blue spans the picture (imgBall). A picture taken
     while the game sends a move to the X server, band by band, can show rows of the Earth at its old place and rows at
-    its new one, and a paddle can cover a part of it: its blue then spans another size."""
+    its new one, and the black hole or a paddle can cover a part of it: its blue then spans another size."""
     layout = game.layout
     size = tuple(round(layout.pixels(v)) for v in layout.twips(layout.arena, "imgBall")[2:])
 
@@ -57,7 +57,7 @@ def check_earth_leaves(game, arena):
     way, however slow the machine."""
     whole = earth_whole(game)
     first = measure(game, arena, whole, "the Earth")
-    second = measure(game, arena, lambda shot: whole(shot) != first and whole(shot), "the Earth, moving,")
+    second = measure(game, arena, lambda shot: (place := whole(shot)) != first and place, "the Earth, moving,")
     check(second[0] < first[0] and second[1] > first[1],
           f"the Earth did not move down and to the left: {first} then {second}")
     game.note(f"the Earth moved from {first} to {second}")
