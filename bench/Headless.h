@@ -7,23 +7,23 @@
 #pragma once
 
 #include "arena/Arena.h"
-#include "ui/Files.h"
-#include "ui/Program.h"
-#include "ui/Random.h"
-#include "ui/virtual/VirtualTime.h"
+#include "runtime/Files.h"
+#include "runtime/Program.h"
+#include "runtime/Random.h"
+#include "doubles/VirtualTime.h"
 
 namespace bench {
 
 struct Headless
 {
-    ui::VirtualScheduler clock;
-    ui::RecordingMessageBox messages{clock};
-    ui::FilePictureLoader pictures;
-    ui::MixingRandom random{0x5eed};
-    ui::FixedTimeOfDay timeOfDay;
-    ui::RecordingCountingLoop countingLoop;
-    ui::RecordingShell shell;
-    ui::Program program{
+    doubles::VirtualScheduler clock;
+    doubles::RecordingMessageBox messages{clock};
+    runtime::FilePictureLoader pictures;
+    runtime::MixingRandom random{0x5eed};
+    doubles::FixedTimeOfDay timeOfDay;
+    doubles::RecordingCountingLoop countingLoop;
+    doubles::RecordingShell shell;
+    runtime::Program program{
         {clock, messages, pictures, random, timeOfDay, countingLoop, shell, nullptr, QStringLiteral(".")}};
 };
 

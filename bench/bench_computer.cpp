@@ -7,9 +7,9 @@
 //   bench_computer [--pace LOOK,MOVE_EVERY,REACTION] [BATTLES [SPEED...]]   (default: 1000 battles at 20 and 10)
 // --pace tries the computer at another pace, in milliseconds, on both sides of the mirrored battles.
 #include "arena/Arena.h"
-#include "ui/Program.h"
-#include "ui/Random.h"
-#include "ui/virtual/VirtualTime.h"
+#include "runtime/Program.h"
+#include "runtime/Random.h"
+#include "doubles/VirtualTime.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -61,7 +61,7 @@ public:
     static constexpr int moveEveryMs = 200;
     static constexpr int aimErrorTwips = 200;
 
-    AveragePlayer(ui::Program &program, arena::ArenaForm &arena, Chance &chance)
+    AveragePlayer(runtime::Program &program, arena::ArenaForm &arena, Chance &chance)
         : m_program(program),
           m_arena(arena),
           m_seat(arena.seatAt(&arena::ArenaForm::imgP1)),
@@ -99,10 +99,10 @@ private:
         if (std::abs(off) <= m_seat.keyStep / 2)
             return;
         m_sinceMove = 0;
-        m_program.keyUp(m_arena, off < 0 ? ui::keyA : ui::keyZ, 0);
+        m_program.keyUp(m_arena, off < 0 ? runtime::keyA : runtime::keyZ, 0);
     }
 
-    ui::Program &m_program;
+    runtime::Program &m_program;
     arena::ArenaForm &m_arena;
     arena::Seat m_seat;
     Chance &m_chance;
@@ -111,14 +111,14 @@ private:
     int m_sinceMove = moveEveryMs;
     arena::BallDir m_aimedAt = arena::BallDir::dl;
     float m_aim = 0;
-    ui::Timer m_timer;
+    runtime::Timer m_timer;
 };
 
 // A message box that a person reads and closes after half a second to a second and a half.
-class PersonsBox : public ui::MessageBoxService
+class PersonsBox : public runtime::MessageBoxService
 {
 public:
-    PersonsBox(ui::VirtualScheduler &clock, Chance &chance) : m_clock(clock), m_chance(chance) {}
+    PersonsBox(doubles::VirtualScheduler &clock, Chance &chance) : m_clock(clock), m_chance(chance) {}
     void show(const QString &prompt) override
     {
         m_last = prompt;
@@ -127,16 +127,16 @@ public:
     const QString &last() const { return m_last; }
 
 private:
-    ui::VirtualScheduler &m_clock;
+    doubles::VirtualScheduler &m_clock;
     Chance &m_chance;
     QString m_last;
 };
 
 // No victory window plays here; nothing reads a picture file.
-class NoPictures : public ui::PictureLoader
+class NoPictures : public runtime::PictureLoader
 {
 public:
-    ui::Picture load(const QString &) override { return {}; }
+    runtime::Picture load(const QString &) override { return {}; }
 };
 
 // The rules the next arena loads with: the two-player arena against the computer, with this battle's Torvak.
@@ -145,7 +145,7 @@ arena::ArenaRules battleRules;
 class Battle : public arena::ArenaForm
 {
 public:
-    explicit Battle(ui::Program &program) : ArenaForm(program, battleRules) {}
+    explicit Battle(runtime::Program &program) : ArenaForm(program, battleRules) {}
 };
 
 arena::Pace computerPace = arena::computerPace;
@@ -167,14 +167,14 @@ Outcome play(Torvak torvak, std::int32_t speed, std::uint64_t seed)
     if (torvak == Torvak::Computer)
         battleRules.p1.mover = arena::Computer{computerPace};
 
-    ui::VirtualScheduler clock;
+    doubles::VirtualScheduler clock;
     PersonsBox messages{clock, chance};
     NoPictures pictures;
-    ui::MixingRandom random{chance()};
-    ui::FixedTimeOfDay timeOfDay;
-    ui::RecordingCountingLoop countingLoop;
-    ui::RecordingShell shell;
-    ui::Program program(
+    runtime::MixingRandom random{chance()};
+    doubles::FixedTimeOfDay timeOfDay;
+    doubles::RecordingCountingLoop countingLoop;
+    doubles::RecordingShell shell;
+    runtime::Program program(
         {clock, messages, pictures, random, timeOfDay, countingLoop, shell, nullptr, QStringLiteral(".")});
 
     // Do Battle: the arena loads, shows and gets its interval in one click.

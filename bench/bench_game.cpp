@@ -19,15 +19,15 @@
 #include "screens/Options.h"
 #include "screens/Calibration.h"
 #include "screens/Story.h"
-#include "ui/Files.h"
-#include "ui/Program.h"
-#include "ui/Random.h"
-#include "ui/qt/ApplicationSetUp.h"
-#include "ui/qt/CursorBlinkTimeout.h"
-#include "ui/qt/QtMessageBox.h"
-#include "ui/qt/QtScheduler.h"
-#include "ui/qt/QtShell.h"
-#include "ui/qt/QtViewFactory.h"
+#include "runtime/Files.h"
+#include "runtime/Program.h"
+#include "runtime/Random.h"
+#include "qtview/ApplicationSetUp.h"
+#include "qtview/CursorBlinkTimeout.h"
+#include "qtview/QtMessageBox.h"
+#include "qtview/QtScheduler.h"
+#include "qtview/QtShell.h"
+#include "qtview/QtViewFactory.h"
 #include "victory/VictoryForms.h"
 
 #include <QDir>
@@ -42,13 +42,13 @@
 
 namespace {
 
-using ui::Nanos;
+using runtime::Nanos;
 
 // The game's own message box, closed as soon as its event loop runs; the hooks see it open and close.
-class AutoClosingMessageBox : public ui::MessageBoxService
+class AutoClosingMessageBox : public runtime::MessageBoxService
 {
 public:
-    void setProgram(const ui::Program &program) { m_real.setProgram(program); }
+    void setProgram(const runtime::Program &program) { m_real.setProgram(program); }
     void show(const QString &prompt) override
     {
         ++shown;
@@ -69,7 +69,7 @@ public:
     std::function<void()> onClose;
 
 private:
-    ui::QtMessageBox m_real;
+    qtview::QtMessageBox m_real;
 };
 
 // The services main() wires, with the self-closing box in place of the real one.
@@ -82,16 +82,16 @@ struct Game
     {
         messageBox.setProgram(program);
     }
-    ui::CursorBlinkTimeout cursorBlink;
-    ui::QtScheduler scheduler;
+    qtview::CursorBlinkTimeout cursorBlink;
+    qtview::QtScheduler scheduler;
     AutoClosingMessageBox messageBox;
-    ui::FilePictureLoader pictures;
-    ui::MixingRandom random{0x5eed};
-    ui::SystemTimeOfDay timeOfDay;
+    runtime::FilePictureLoader pictures;
+    runtime::MixingRandom random{0x5eed};
+    runtime::SystemTimeOfDay timeOfDay;
     screens::CalibrationLoop countingLoop;
-    ui::QtShell shell;
-    ui::QtViewFactory views;
-    ui::Program program;
+    qtview::QtShell shell;
+    qtview::QtViewFactory views;
+    runtime::Program program;
 };
 
 // Releases a key about every 50 ms, moving the paddle the ball heads for towards the ball, as two players would.
@@ -105,13 +105,13 @@ public:
         if (now - m_lastKey < 50'000'000)
             return;
         const bool left = arena::headingOf(m_arena.ballDir).x < 0;
-        const ui::Image &paddle = left ? m_arena.imgP1 : m_arena.imgP2;
+        const runtime::Image &paddle = left ? m_arena.imgP1 : m_arena.imgP2;
         const float ballY = m_arena.imgBall.Top() + m_arena.imgBall.Height() / 2;
         const float paddleY = paddle.Top() + paddle.Height() / 2;
         if (std::abs(ballY - paddleY) < 100)
             return;
         const bool up = ballY < paddleY;
-        const int key = left ? (up ? ui::keyA : ui::keyZ) : (up ? ui::keyUp : ui::keyDown);
+        const int key = left ? (up ? runtime::keyA : runtime::keyZ) : (up ? runtime::keyUp : runtime::keyDown);
         m_lastKey = now;
         m_game.program.keyUp(m_arena, key, 0);
     }
@@ -257,9 +257,9 @@ int clickable(double seconds)
         game.program.editText(options.txtProcessorSpeed, QStringLiteral("0"));
         QTimer::singleShot(300, [&options] {
             bench::report("window", windowTitled(options.Caption()));
-            const ui::CommandButton &button = options.cmdOk;
-            bench::report("x", qRound((button.Left() + button.Width() / 2) / ui::twipsPerPixel));
-            bench::report("y", qRound((button.Top() + button.Height() / 2) / ui::twipsPerPixel));
+            const runtime::CommandButton &button = options.cmdOk;
+            bench::report("x", qRound((button.Left() + button.Width() / 2) / runtime::twipsPerPixel));
+            bench::report("y", qRound((button.Top() + button.Height() / 2) / runtime::twipsPerPixel));
         });
     });
     QTimer::singleShot(int(seconds * 1000), [&] {
@@ -387,9 +387,9 @@ int playVictory(bool torvak)
 int main(int argc, char *argv[])
 {
     // Set up as main() sets up the game.
-    ui::prepareQtEnvironment();
+    qtview::prepareQtEnvironment();
     bench::FirstPaintApp app(argc, argv);
-    ui::configureApplication(assets::windowIcon());
+    qtview::configureApplication(assets::windowIcon());
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
     int status = 2;

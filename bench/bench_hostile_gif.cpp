@@ -9,7 +9,7 @@
 // lets through.
 #include "support/GifBytes.h"
 #include "support/HostileGifs.h"
-#include "ui/PictureBounds.h"
+#include "picturefiles/PictureBounds.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -21,10 +21,10 @@
 namespace {
 
 using namespace hostilegifs;
-using ui::pictureBounds::maxExtensionBytes;
-using ui::pictureBounds::maxFileBytes;
-using ui::pictureBounds::maxPixels;
-using ui::pictureBounds::spareSteps;
+using picturefiles::pictureBounds::maxExtensionBytes;
+using picturefiles::pictureBounds::maxFileBytes;
+using picturefiles::pictureBounds::maxPixels;
+using picturefiles::pictureBounds::spareSteps;
 
 struct Family
 {

@@ -8,8 +8,8 @@
 //   bench_picture_load
 #include "support/GifBytes.h"
 #include "support/HostileGifs.h"
-#include "ui/Files.h"
-#include "ui/PictureBounds.h"
+#include "runtime/Files.h"
+#include "picturefiles/PictureBounds.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -32,7 +32,7 @@
 namespace {
 
 using gifbytes::solidGif;
-constexpr qint64 maxBytes = ui::pictureBounds::maxFileBytes;
+constexpr qint64 maxBytes = picturefiles::pictureBounds::maxFileBytes;
 
 double threadCpuMs()
 {
@@ -126,7 +126,7 @@ void measure(const Kind &kind, const QTemporaryDir &folder)
     const QString path = folder.filePath(QStringLiteral("boom.gif"));
     QFile::remove(path);
     kind.make(path);
-    ui::FilePictureLoader loader(QStringList{folder.path()});
+    runtime::FilePictureLoader loader(QStringList{folder.path()});
     resetPeak();
     const qint64 before = statusKiB("VmHWM:");
     double wallMs = 0, cpuMs = 0, waitedMs = 0;
@@ -136,7 +136,7 @@ void measure(const Kind &kind, const QTemporaryDir &folder)
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = threadCpuMs();
         const qint64 waitedStart = waitedForProcessorNs();
-        const ui::Picture picture = loader.load(QStringLiteral("boom.gif"));
+        const runtime::Picture picture = loader.load(QStringLiteral("boom.gif"));
         cpuMs = std::max(cpuMs, threadCpuMs() - cpuStart);
         const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (wall > wallMs) {
@@ -208,7 +208,7 @@ int main(int argc, char *argv[])
         {"link to /proc/kmsg", [](const QString &path) { QFile::link(QStringLiteral("/proc/kmsg"), path); }},
     };
     // The GIF reader's plugin is loaded once, as the game's own pictures load it at start.
-    ui::FilePictureLoader(QStringList{QStringLiteral(ZANDREL_GAME_DIR)}).load(QStringLiteral("boom.gif"));
+    runtime::FilePictureLoader(QStringList{QStringLiteral(ZANDREL_GAME_DIR)}).load(QStringLiteral("boom.gif"));
     std::printf("| File under a picture name | Bytes | Result | Wall ms (worst of 5) | of it waiting for a CPU "
                 "| CPU ms (worst of 5) | Peak grew MiB | Peak MiB |\n|---|---|---|---|---|---|---|---|\n");
     for (const Kind &kind : kinds)

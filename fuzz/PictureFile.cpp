@@ -7,8 +7,8 @@
 #include "PictureFile.h"
 
 #include "QtGifSteps.h"
-#include "ui/Files.h"
-#include "ui/PictureBounds.h"
+#include "runtime/Files.h"
+#include "picturefiles/PictureBounds.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@ namespace fuzzing {
 
 namespace {
 
-using namespace ui::pictureBounds;
+using namespace picturefiles::pictureBounds;
 
 // Codes the count may read past its limit before it stops: one sub-block of the narrowest codes.
 constexpr qint64 countOvershoot = 255 * 8;
@@ -38,7 +38,7 @@ void atMost(const char *rule, qint64 value, qint64 bound)
 }
 
 // What the load cost against what its picture allows; for an accepted picture, within the limits themselves.
-void checkWork(const ui::PictureWork &work, bool accepted)
+void checkWork(const picturefiles::PictureWork &work, bool accepted)
 {
     const qint64 limit = work.framePixels + spareSteps + (accepted ? 0 : countOvershoot);
     atMost("bytes read", work.bytesRead, maxFileBytes);
@@ -47,7 +47,7 @@ void checkWork(const ui::PictureWork &work, bool accepted)
     atMost("codes counted", work.codes, limit);
     if (accepted)
         atMost("pixels counted", work.pixels, limit);
-    atMost("bytes decoded", work.bytesDecoded, ui::maxDecoderBytes(work.codes));
+    atMost("bytes decoded", work.bytesDecoded, picturefiles::maxDecoderBytes(work.codes));
 }
 
 // What Qt's reader steps through for the bytes it is handed is never more than the loader counted.
@@ -55,14 +55,14 @@ void checkDecoderSteps(const QByteArray &bytes)
 {
     if (bytes.size() > maxFileBytes)
         return;
-    ui::PictureWork work;
-    const ui::GifForDecoder gif = ui::gifForDecoder(bytes, work);
+    picturefiles::PictureWork work;
+    const picturefiles::GifForDecoder gif = picturefiles::gifForDecoder(bytes, work);
     if (!gif.problem.isEmpty())
         return;
     const QtGifSteps steps = qtGifSteps(gif.gif);
     atMost("decoder's codes", steps.codes, work.codes);
     atMost("decoder's pixels", steps.pixels, work.pixels);
-    atMost("decoder's bytes", gif.gif.size(), ui::maxDecoderBytes(work.codes));
+    atMost("decoder's bytes", gif.gif.size(), picturefiles::maxDecoderBytes(work.codes));
 }
 
 } // namespace
@@ -80,8 +80,8 @@ void checkPictureFile(const std::uint8_t *data, std::size_t size)
     }
     file.close();
 
-    ui::FilePictureLoader loader;
-    const ui::Picture picture = loader.load(path);
+    runtime::FilePictureLoader loader;
+    const runtime::Picture picture = loader.load(path);
     checkWork(loader.lastWork(), !picture.isNull());
     checkDecoderSteps(bytes);
     if (picture.isNull())

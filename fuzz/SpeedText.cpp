@@ -6,11 +6,11 @@
 // bits, a text form that reads back to the same number, and a timer that fires exactly once per whole interval.
 #include "SpeedText.h"
 
-#include "ui/Conversions.h"
-#include "ui/Files.h"
-#include "ui/Program.h"
-#include "ui/Random.h"
-#include "ui/virtual/VirtualTime.h"
+#include "runtime/Conversions.h"
+#include "runtime/Files.h"
+#include "runtime/Program.h"
+#include "runtime/Random.h"
+#include "doubles/VirtualTime.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -47,35 +47,35 @@ double referenceLeadingNumber(const QString &text)
 }
 
 // A window with one timer, as an arena holds its Timer1.
-class TimerHost : public ui::Form
+class TimerHost : public runtime::Form
 {
 public:
-    explicit TimerHost(ui::Program &program)
-        : ui::Form(program, {QStringLiteral("Host"), 1500, 1200}), Timer1(*this, QStringLiteral("Timer1"), 0, true)
+    explicit TimerHost(runtime::Program &program)
+        : runtime::Form(program, {QStringLiteral("Host"), 1500, 1200}), Timer1(*this, QStringLiteral("Timer1"), 0, true)
     {
         addTimer(Timer1);
         Timer1.onTimer = [this] { ++ticks; };
     }
-    ui::Timer Timer1;
+    runtime::Timer Timer1;
     std::int64_t ticks = 0;
 };
 
-class NoPictures : public ui::PictureLoader
+class NoPictures : public runtime::PictureLoader
 {
 public:
-    ui::Picture load(const QString &) override { return {}; }
+    runtime::Picture load(const QString &) override { return {}; }
 };
 
 void checkTimer(std::int32_t interval, const QString &text)
 {
-    ui::VirtualScheduler clock;
-    ui::RecordingMessageBox messages{clock};
+    doubles::VirtualScheduler clock;
+    doubles::RecordingMessageBox messages{clock};
     NoPictures pictures;
-    ui::MixingRandom random{1};
-    ui::FixedTimeOfDay timeOfDay;
-    ui::RecordingCountingLoop countingLoop;
-    ui::RecordingShell shell;
-    ui::Program program(
+    runtime::MixingRandom random{1};
+    doubles::FixedTimeOfDay timeOfDay;
+    doubles::RecordingCountingLoop countingLoop;
+    doubles::RecordingShell shell;
+    runtime::Program program(
         {clock, messages, pictures, random, timeOfDay, countingLoop, shell, nullptr, QStringLiteral(".")});
     TimerHost &host = program.form<TimerHost>();
 
@@ -105,14 +105,14 @@ void checkSpeedText(const std::uint8_t *data, std::size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
 
-    const double value = ui::rtcR8ValFromBstr(text);
+    const double value = runtime::rtcR8ValFromBstr(text);
     if (std::isnan(value))
         fail("the leading number is never NaN", text, value);
     const double reference = referenceLeadingNumber(text);
     if (!(value == reference))
         fail("the leading number is what the regular expression reads", text, reference);
 
-    const std::int32_t interval = ui::floorToInt32(value);
+    const std::int32_t interval = runtime::floorToInt32(value);
     constexpr double low = std::numeric_limits<std::int32_t>::min();
     constexpr double high = std::numeric_limits<std::int32_t>::max();
     if (value < low) {
@@ -128,12 +128,12 @@ void checkSpeedText(const std::uint8_t *data, std::size_t size)
     // The text form of a finite number reads back to within its 15 significant digits; only the very largest
     // doubles round up past the range and read back as infinity.
     if (std::isfinite(value)) {
-        const double back = ui::rtcR8ValFromBstr(ui::defaultTextForm(value));
+        const double back = runtime::rtcR8ValFromBstr(runtime::defaultTextForm(value));
         const bool roundedPastTheTop = std::isinf(back) && std::fabs(value) >= 1.797693134862315e308;
         if (!(std::fabs(back - value) <= std::fabs(value) * 1e-14) && !roundedPastTheTop)
-            fail("the text form reads back to the number", ui::defaultTextForm(value), value);
-        if (ui::defaultTextForm(value, QStringLiteral(",")) != ui::defaultTextForm(value).replace(u'.', u','))
-            fail("the separator is the only difference between two text forms", ui::defaultTextForm(value), value);
+            fail("the text form reads back to the number", runtime::defaultTextForm(value), value);
+        if (runtime::defaultTextForm(value, QStringLiteral(",")) != runtime::defaultTextForm(value).replace(u'.', u','))
+            fail("the separator is the only difference between two text forms", runtime::defaultTextForm(value), value);
     }
 
     checkTimer(interval, text);

@@ -9,15 +9,15 @@
 #include "assets/Pictures.h"
 #include "screens/Calibration.h"
 #include "screens/Story.h"
-#include "ui/Files.h"
-#include "ui/Program.h"
-#include "ui/Random.h"
-#include "ui/qt/ApplicationSetUp.h"
-#include "ui/qt/CursorBlinkTimeout.h"
-#include "ui/qt/QtMessageBox.h"
-#include "ui/qt/QtScheduler.h"
-#include "ui/qt/QtShell.h"
-#include "ui/qt/QtViewFactory.h"
+#include "runtime/Files.h"
+#include "runtime/Program.h"
+#include "runtime/Random.h"
+#include "qtview/ApplicationSetUp.h"
+#include "qtview/CursorBlinkTimeout.h"
+#include "qtview/QtMessageBox.h"
+#include "qtview/QtScheduler.h"
+#include "qtview/QtShell.h"
+#include "qtview/QtViewFactory.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -29,28 +29,28 @@ int main(int argc, char *argv[])
     startup::Choices choices;
     if (const std::optional<int> status = startup::handleCommandLine(argc, argv, choices))
         return *status;
-    ui::prepareQtEnvironment();
+    qtview::prepareQtEnvironment();
     auto displayGuard = std::make_unique<startup::DisplayGuard>();
     QApplication app(argc, argv);
     displayGuard->requireScreen();
     displayGuard.reset();
     const QIcon icon = assets::windowIcon();
-    ui::configureApplication(icon);
+    qtview::configureApplication(icon);
 
     int status = 0;
     {
-        ui::CursorBlinkTimeout cursorBlink;
-        ui::QtScheduler scheduler;
-        ui::QtMessageBox messageBox(icon);
-        ui::FilePictureLoader pictures(ui::FilePictureLoader::searchOrder(
+        qtview::CursorBlinkTimeout cursorBlink;
+        qtview::QtScheduler scheduler;
+        qtview::QtMessageBox messageBox(icon);
+        runtime::FilePictureLoader pictures(runtime::FilePictureLoader::searchOrder(
             QCoreApplication::applicationDirPath(), QString::fromUtf8(build::dataFromProgram)));
         std::random_device entropy;
-        ui::MixingRandom random((std::uint64_t(entropy()) << 32) ^ entropy());
-        ui::SystemTimeOfDay timeOfDay;
+        runtime::MixingRandom random((std::uint64_t(entropy()) << 32) ^ entropy());
+        runtime::SystemTimeOfDay timeOfDay;
         screens::CalibrationLoop countingLoop;
-        ui::QtShell shell;
-        ui::QtViewFactory views(icon);
-        ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, countingLoop, shell, &views,
+        qtview::QtShell shell;
+        qtview::QtViewFactory views(icon);
+        runtime::Program program({scheduler, messageBox, pictures, random, timeOfDay, countingLoop, shell, &views,
                              QLocale::system().decimalPoint()});
         messageBox.setProgram(program);
         program.module<arena::Players>().computerPlaysMelzin = choices.computerPlaysMelzin;
@@ -61,5 +61,5 @@ int main(int argc, char *argv[])
     }
     // Windows and wake-ups handed to Qt for deletion go now, before the application object.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return ui::finishApplication(status);
+    return qtview::finishApplication(status);
 }

@@ -11,14 +11,14 @@
 #include "screens/Options.h"
 #include "screens/Calibration.h"
 #include "screens/Story.h"
-#include "ui/Files.h"
-#include "ui/Program.h"
-#include "ui/Random.h"
-#include "ui/qt/ApplicationSetUp.h"
-#include "ui/qt/QtMessageBox.h"
-#include "ui/qt/QtScheduler.h"
-#include "ui/qt/QtShell.h"
-#include "ui/qt/QtViewFactory.h"
+#include "runtime/Files.h"
+#include "runtime/Program.h"
+#include "runtime/Random.h"
+#include "qtview/ApplicationSetUp.h"
+#include "qtview/QtMessageBox.h"
+#include "qtview/QtScheduler.h"
+#include "qtview/QtShell.h"
+#include "qtview/QtViewFactory.h"
 #include "victory/VictoryForms.h"
 
 #include <QApplication>
@@ -33,30 +33,30 @@
 
 namespace {
 
-using FormMaker = std::function<std::unique_ptr<ui::Form>(ui::Program &)>;
+using FormMaker = std::function<std::unique_ptr<runtime::Form>(runtime::Program &)>;
 
 template <typename F>
 FormMaker make()
 {
-    return [](ui::Program &program) { return std::make_unique<F>(program); };
+    return [](runtime::Program &program) { return std::make_unique<F>(program); };
 }
 
 // A window of the game: made on its own for the layout, or loaded and shown by the program.
 struct Window
 {
     FormMaker make;
-    std::function<void(ui::Program &)> show;
+    std::function<void(runtime::Program &)> show;
 };
 
 template <typename F>
 Window window()
 {
-    return {make<F>(), [](ui::Program &p) { p.form<F>().Show(); }};
+    return {make<F>(), [](runtime::Program &p) { p.form<F>().Show(); }};
 }
 
-QString kindName(ui::Control::Kind kind)
+QString kindName(runtime::Control::Kind kind)
 {
-    using enum ui::Control::Kind;
+    using enum runtime::Control::Kind;
     switch (kind) {
     case Image: return QStringLiteral("Image");
     case Shape: return QStringLiteral("Shape");
@@ -70,25 +70,25 @@ QString kindName(ui::Control::Kind kind)
 }
 
 // The caption a person reads on the control, or the name it is known by when it shows a picture.
-QString captionOf(const ui::Control &control)
+QString captionOf(const runtime::Control &control)
 {
-    if (const auto *button = dynamic_cast<const ui::CommandButton *>(&control))
+    if (const auto *button = dynamic_cast<const runtime::CommandButton *>(&control))
         return button->Caption().isEmpty() ? button->look().accessibleName : button->Caption();
-    if (const auto *label = dynamic_cast<const ui::Label *>(&control))
+    if (const auto *label = dynamic_cast<const runtime::Label *>(&control))
         return label->Caption();
-    if (const auto *option = dynamic_cast<const ui::OptionButton *>(&control))
+    if (const auto *option = dynamic_cast<const runtime::OptionButton *>(&control))
         return option->Caption();
-    if (const auto *frame = dynamic_cast<const ui::Frame *>(&control))
+    if (const auto *frame = dynamic_cast<const runtime::Frame *>(&control))
         return frame->Caption();
     return {};
 }
 
 // A control's place in its window's client area, in twips: a control in a frame is placed from the frame's corner.
-QJsonObject controlLayout(const ui::Control &control)
+QJsonObject controlLayout(const runtime::Control &control)
 {
     float left = control.Left();
     float top = control.Top();
-    for (const ui::Frame *frame = control.container(); frame; frame = frame->container()) {
+    for (const runtime::Frame *frame = control.container(); frame; frame = frame->container()) {
         left += frame->Left();
         top += frame->Top();
     }
@@ -97,11 +97,11 @@ QJsonObject controlLayout(const ui::Control &control)
             {QStringLiteral("rect"), QJsonArray{left, top, control.Width(), control.Height()}}};
 }
 
-QJsonObject formLayout(const ui::Form &form)
+QJsonObject formLayout(const runtime::Form &form)
 {
     QJsonObject controls;
     for (const auto *list : {&form.widgets(), &form.stacking()})
-        for (const ui::Control *control : *list)
+        for (const runtime::Control *control : *list)
             controls.insert(control->name(), controlLayout(*control));
     return {{QStringLiteral("caption"), form.Caption()},
             {QStringLiteral("size"), QJsonArray{form.clientWidth(), form.clientHeight()}},
@@ -109,13 +109,13 @@ QJsonObject formLayout(const ui::Form &form)
 }
 
 // Every window as its design makes it, before its Form_Load: nothing is shown and no timer runs.
-QByteArray layout(ui::Program &program, const std::map<QString, Window> &forms)
+QByteArray layout(runtime::Program &program, const std::map<QString, Window> &forms)
 {
     QJsonObject windows;
     for (const auto &[name, form] : forms)
         windows.insert(name, formLayout(*form.make(program)));
-    return QJsonDocument(QJsonObject{{QStringLiteral("twipsPerPixel"), ui::twipsPerPixel},
-                                     {QStringLiteral("boxTitle"), ui::QtMessageBox::title},
+    return QJsonDocument(QJsonObject{{QStringLiteral("twipsPerPixel"), runtime::twipsPerPixel},
+                                     {QStringLiteral("boxTitle"), qtview::QtMessageBox::title},
                                      {QStringLiteral("windows"), windows}})
         .toJson(QJsonDocument::Compact);
 }
@@ -127,10 +127,10 @@ int main(int argc, char *argv[])
     const bool dumpLayout = argc == 2 && qstrcmp(argv[1], "--layout") == 0;
     if (dumpLayout)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    ui::prepareQtEnvironment();
+    qtview::prepareQtEnvironment();
     QApplication app(argc, argv);
     const QIcon icon = assets::windowIcon();
-    ui::configureApplication(icon);
+    qtview::configureApplication(icon);
 
     const std::map<QString, Window> windows{
         {QStringLiteral("Form1"), window<arena::Form1>()},   {QStringLiteral("Form2"), window<screens::Form2>()},
@@ -145,15 +145,15 @@ int main(int argc, char *argv[])
 
     int status = 0;
     {
-        ui::QtScheduler scheduler;
-        ui::QtMessageBox messageBox(icon);
-        ui::FilePictureLoader pictures;
-        ui::MixingRandom random(1);
-        ui::SystemTimeOfDay timeOfDay;
+        qtview::QtScheduler scheduler;
+        qtview::QtMessageBox messageBox(icon);
+        runtime::FilePictureLoader pictures;
+        runtime::MixingRandom random(1);
+        runtime::SystemTimeOfDay timeOfDay;
         screens::CalibrationLoop countingLoop;
-        ui::QtShell shell;
-        ui::QtViewFactory views(icon);
-        ui::Program program({scheduler, messageBox, pictures, random, timeOfDay, countingLoop, shell, &views,
+        qtview::QtShell shell;
+        qtview::QtViewFactory views(icon);
+        runtime::Program program({scheduler, messageBox, pictures, random, timeOfDay, countingLoop, shell, &views,
                              QLocale::system().decimalPoint()});
         messageBox.setProgram(program);
         if (dumpLayout) {

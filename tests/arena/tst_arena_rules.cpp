@@ -37,7 +37,7 @@ enum class Told { Nothing, LostLife, Ending };
 class FourLivesForTorvak : public ArenaForm
 {
 public:
-    explicit FourLivesForTorvak(ui::Program &program) : ArenaForm(program, rules()) {}
+    explicit FourLivesForTorvak(runtime::Program &program) : ArenaForm(program, rules()) {}
 
 private:
     static arena::ArenaRules rules()
@@ -52,7 +52,7 @@ private:
 class MelzinAgainstAWall : public ArenaForm
 {
 public:
-    explicit MelzinAgainstAWall(ui::Program &program) : ArenaForm(program, rules()) {}
+    explicit MelzinAgainstAWall(runtime::Program &program) : ArenaForm(program, rules()) {}
 
 private:
     static arena::ArenaRules rules()
@@ -139,8 +139,8 @@ private slots:
         QCOMPARE(a.imgBall.Top(), 140.f);
         QVERIFY(left ? game.program.isLoaded<victory::Form6>() : game.program.isLoaded<victory::Form5>());
         QVERIFY(!(left ? game.program.isLoaded<victory::Form5>() : game.program.isLoaded<victory::Form6>()));
-        ui::Form &winner = left ? static_cast<ui::Form &>(game.form<victory::Form6>())
-                                : static_cast<ui::Form &>(game.form<victory::Form5>());
+        runtime::Form &winner = left ? static_cast<runtime::Form &>(game.form<victory::Form6>())
+                                : static_cast<runtime::Form &>(game.form<victory::Form5>());
         QVERIFY(winner.Visible());
 
         // Over: the timer stays off and a further exit changes nothing.
@@ -238,8 +238,8 @@ private slots:
         QCOMPARE(a.ballDir, QStringLiteral("ur"));
         QCOMPARE(a.imgBall.Left(), 440.f);
         // Torvak's keys move nothing, Melzin's arrows move his paddle, and the paddle nobody moves is not held.
-        game.program.keyUp(a, ui::keyA, 0);
-        game.program.keyUp(a, ui::keyUp, 0);
+        game.program.keyUp(a, runtime::keyA, 0);
+        game.program.keyUp(a, runtime::keyUp, 0);
         QCOMPARE(a.imgP1.Top(), 2280.f);
         QCOMPARE(a.imgP2.Top(), 2200.f);
         a.imgP1.setTop(0);
@@ -498,7 +498,7 @@ private slots:
             for (int m = 0; m < 9; ++m) {
                 const int index = 9 * group + m;
                 const QPointF expected = apart.count(index) ? apart.at(index) : origin + offsets[m];
-                const ui::Image &tile = a->Image1[size_t(index)];
+                const runtime::Image &tile = a->Image1[size_t(index)];
                 QCOMPARE(QPointF(tile.Left(), tile.Top()), expected);
                 QCOMPARE(QSizeF(tile.Width(), tile.Height()), QSizeF(1230, 840));
             }

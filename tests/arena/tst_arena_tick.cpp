@@ -166,7 +166,7 @@ private slots:
         QFETCH(QString, newDir);
         GameFixture game;
         auto &a = game.form<Form1>();
-        const ui::Image &paddle = left ? a.imgP1 : a.imgP2;
+        const runtime::Image &paddle = left ? a.imgP1 : a.imgP2;
         const int px = int(paddle.Left()) + 277;
         const int py = int(paddle.Top()) + 405;
         placeAfterMove(a, px, py, dx, dy, qPrintable(dir));
@@ -272,7 +272,7 @@ private slots:
 
     void successiveCapturesVary()
     {
-        ui::MixingRandom random(2024);
+        runtime::MixingRandom random(2024);
         std::set<int> seen;
         for (int i = 0; i < 64; ++i) {
             random.randomize(0.0);

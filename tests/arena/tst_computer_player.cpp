@@ -29,27 +29,27 @@ struct Change
 
 // Records every change of the two-player arena's imgP2 as the window's view is told of it: each move, clamp and reset
 // on its own, even when two come in one millisecond.
-class PaddleWatch : public ui::ViewFactory
+class PaddleWatch : public runtime::ViewFactory
 {
 public:
-    std::unique_ptr<ui::FormView> createView(ui::Form &form) override
+    std::unique_ptr<runtime::FormView> createView(runtime::Form &form) override
     {
         return std::make_unique<View>(*this, dynamic_cast<Form1 *>(&form) != nullptr);
     }
 
-    const ui::VirtualScheduler *clock = nullptr;
+    const doubles::VirtualScheduler *clock = nullptr;
     std::vector<Change> changes;
 
 private:
-    struct View : ui::FormView
+    struct View : runtime::FormView
     {
         View(PaddleWatch &watch, bool arena) : watch(watch), arena(arena) {}
         void setVisible(bool) override {}
         void setEnabled(bool) override {}
         void setCaption(const QString &) override {}
         void recompose() override {}
-        void syncWidget(ui::Control &) override {}
-        void repaint(const ui::RectTwips &before, const ui::RectTwips &after) override
+        void syncWidget(runtime::Control &) override {}
+        void repaint(const runtime::RectTwips &before, const runtime::RectTwips &after) override
         {
             // imgP2 is the only picture of its size at its Left.
             if (arena && before.left == 7080 && before.width == 555 && before.top != after.top)
@@ -209,7 +209,7 @@ private slots:
         QFETCH(float, expected);
         GameFixture game;
         Form1 &a = game.form<Form1>();
-        ui::Image arena::ArenaForm::*const at = torvak ? &arena::ArenaForm::imgP1 : &arena::ArenaForm::imgP2;
+        runtime::Image arena::ArenaForm::*const at = torvak ? &arena::ArenaForm::imgP1 : &arena::ArenaForm::imgP2;
         (a.*at).setTop(paddle);
         const arena::Seat seat = a.seatAt(at);
         QCOMPARE(arena::foreseenTop(seat, {left, top, arena::BallDir(dir)}), expected);
@@ -257,7 +257,7 @@ private slots:
         GameFixture game;
         Form1 &a = game.form<Form1>();
         a.Show();
-        ui::Timer running(a, QStringLiteral("running"), interval, true);
+        runtime::Timer running(a, QStringLiteral("running"), interval, true);
         a.imgBall.setLeft(left);
         a.imgBall.setTop(top);
         a.ballDir = arena::BallDir(dir);
@@ -276,10 +276,10 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<float>("p1");
-        QTest::newRow("Up") << ui::keyUp << 2280.f;
-        QTest::newRow("Down") << ui::keyDown << 2280.f;
-        QTest::newRow("A still moves Torvak") << ui::keyA << 2080.f;
-        QTest::newRow("Z still moves Torvak") << ui::keyZ << 2480.f;
+        QTest::newRow("Up") << runtime::keyUp << 2280.f;
+        QTest::newRow("Down") << runtime::keyDown << 2280.f;
+        QTest::newRow("A still moves Torvak") << runtime::keyA << 2080.f;
+        QTest::newRow("Z still moves Torvak") << runtime::keyZ << 2480.f;
     }
     void arrowsDoNothingForTheComputersPaddle()
     {
@@ -414,7 +414,7 @@ private slots:
         game.program.click(options.cmdOk);
         Form1 &again = game.form<Form1>();
         QCOMPARE(again.livesP1, std::int16_t(3));
-        game.program.keyUp(again, ui::keyUp, 0);
+        game.program.keyUp(again, runtime::keyUp, 0);
         QCOMPARE(again.imgP2.Top(), 2400.f);
         again.imgP2.setTop(4600);
         game.advanceMs(1000);

@@ -38,37 +38,37 @@ using victory::VictoryForm;
 const std::vector<std::uint64_t> regressionSeeds = {104315, 108918, 110698, 112577};
 
 // The working folder of a test holds no picture files: every load fails, quietly.
-class NoPictures : public ui::PictureLoader
+class NoPictures : public runtime::PictureLoader
 {
 public:
-    ui::Picture load(const QString &) override { return {}; }
+    runtime::Picture load(const QString &) override { return {}; }
 };
 
 class Stress;
 
 // A view that does nothing on screen but wraps every handler a window hands to its controls, so that a handler
 // reached on an unloaded window, or after the end, is recorded.
-class GuardView : public ui::FormView
+class GuardView : public runtime::FormView
 {
 public:
     void setVisible(bool) override {}
     void setEnabled(bool) override {}
     void setCaption(const QString &) override {}
-    void repaint(const ui::RectTwips &, const ui::RectTwips &) override {}
+    void repaint(const runtime::RectTwips &, const runtime::RectTwips &) override {}
     void recompose() override {}
-    void syncWidget(ui::Control &) override {}
+    void syncWidget(runtime::Control &) override {}
 };
 
-class GuardViews : public ui::ViewFactory
+class GuardViews : public runtime::ViewFactory
 {
 public:
-    std::unique_ptr<ui::FormView> createView(ui::Form &form) override;
-    ui::Program *program = nullptr;
+    std::unique_ptr<runtime::FormView> createView(runtime::Form &form) override;
+    runtime::Program *program = nullptr;
     QStringList violations;
     std::map<QString, int> loads; // by caption
 
 private:
-    std::function<void()> guarded(ui::Form &form, const QString &what, std::function<void()> handler)
+    std::function<void()> guarded(runtime::Form &form, const QString &what, std::function<void()> handler)
     {
         if (!handler)
             return handler;
@@ -82,17 +82,17 @@ private:
     }
 };
 
-std::unique_ptr<ui::FormView> GuardViews::createView(ui::Form &form)
+std::unique_ptr<runtime::FormView> GuardViews::createView(runtime::Form &form)
 {
     ++loads[form.Caption()];
-    for (ui::Timer *timer : form.timers())
+    for (runtime::Timer *timer : form.timers())
         timer->onTimer = guarded(form, timer->name(), timer->onTimer);
-    for (ui::Control *control : form.widgets()) {
-        if (control->kind() == ui::Control::Kind::CommandButton) {
-            auto *button = static_cast<ui::CommandButton *>(control);
+    for (runtime::Control *control : form.widgets()) {
+        if (control->kind() == runtime::Control::Kind::CommandButton) {
+            auto *button = static_cast<runtime::CommandButton *>(control);
             button->Click = guarded(form, button->name(), button->Click);
-        } else if (control->kind() == ui::Control::Kind::TextBox) {
-            auto *box = static_cast<ui::TextBox *>(control);
+        } else if (control->kind() == runtime::Control::Kind::TextBox) {
+            auto *box = static_cast<runtime::TextBox *>(control);
             box->Change = guarded(form, box->name(), box->Change);
         }
     }
@@ -101,17 +101,17 @@ std::unique_ptr<ui::FormView> GuardViews::createView(ui::Form &form)
 
 // A message box that stays open for a random virtual time, during which timers fire; now and then the user acts
 // elsewhere meanwhile.
-class WaitingMessageBox : public ui::MessageBoxService
+class WaitingMessageBox : public runtime::MessageBoxService
 {
 public:
-    WaitingMessageBox(ui::VirtualScheduler &clock, std::mt19937_64 &random) : m_clock(clock), m_random(random) {}
+    WaitingMessageBox(doubles::VirtualScheduler &clock, std::mt19937_64 &random) : m_clock(clock), m_random(random) {}
     void show(const QString &prompt) override;
     std::function<void()> actElsewhere;
     int depth = 0;
     QStringList shown;
 
 private:
-    ui::VirtualScheduler &m_clock;
+    doubles::VirtualScheduler &m_clock;
     std::mt19937_64 &m_random;
 };
 
@@ -213,7 +213,7 @@ private:
         for (ArenaForm *arena : {static_cast<ArenaForm *>(shown<Form1>()), static_cast<ArenaForm *>(shown<Form3>())}) {
             if (!arena)
                 continue;
-            static const int keys[] = {ui::keyA, ui::keyZ, ui::keyUp, ui::keyDown, ui::keySpace, 81};
+            static const int keys[] = {runtime::keyA, runtime::keyZ, runtime::keyUp, runtime::keyDown, runtime::keySpace, 81};
             const int key = keys[random() % std::size(keys)];
             const int shift = int(random() % 8);
             add(6, QStringLiteral("key %1 (shift %2) on %3").arg(key).arg(shift).arg(arena->Caption()),
@@ -251,7 +251,7 @@ private:
             if (!victory)
                 continue;
             int on = 0;
-            for (ui::Timer *timer : victory->timers())
+            for (runtime::Timer *timer : victory->timers())
                 on += timer->Enabled();
             if (on > 1)
                 return QStringLiteral("%1 timers on in %2").arg(on).arg(victory->Caption());
@@ -259,8 +259,8 @@ private:
         if (program.hasEnded()) {
             if (clock.nextDeadline() >= 0)
                 return QStringLiteral("a timer is armed after the end");
-            for (ui::Form *form : program.loadedForms())
-                for (ui::Timer *timer : form->timers())
+            for (runtime::Form *form : program.loadedForms())
+                for (runtime::Timer *timer : form->timers())
                     if (timer->isArmed())
                         return QStringLiteral("%1 of %2 is armed after the end").arg(timer->name(), form->Caption());
             if (shell.quits() != 1)
@@ -272,17 +272,17 @@ private:
     }
 
     std::mt19937_64 random;
-    ui::VirtualScheduler clock;
+    doubles::VirtualScheduler clock;
     WaitingMessageBox messages;
     NoPictures pictures;
     ScriptedRandom scripted;
-    ui::FixedTimeOfDay timeOfDay;
-    ui::RecordingCountingLoop countingLoop;
-    ui::RecordingShell shell;
+    doubles::FixedTimeOfDay timeOfDay;
+    doubles::RecordingCountingLoop countingLoop;
+    doubles::RecordingShell shell;
     GuardViews views;
 
 public:
-    ui::Program program;
+    runtime::Program program;
     int messagesShown() const { return int(messages.shown.size()); }
     const std::map<QString, int> &loads() const { return views.loads; }
 };
@@ -340,7 +340,7 @@ private slots:
         QVERIFY(game.program.hasEnded());
         QCOMPARE(game.messages.prompts(), QStringList{Form2::warning});
         QCOMPARE(views.violations, QStringList());
-        QCOMPARE(game.clock.nextDeadline(), ui::Nanos(-1));
+        QCOMPARE(game.clock.nextDeadline(), runtime::Nanos(-1));
     }
 
     void cleanupTestCase()

@@ -6,7 +6,7 @@
 // locale: QApplication takes LC_NUMERIC from the environment, and a German user's locale must not turn the
 // proposed "21,875" into "2,.1875" nor read "1.5e3" as 1.
 #include "support/StderrCapture.h"
-#include "ui/Conversions.h"
+#include "runtime/Conversions.h"
 
 #include <QFile>
 #include <QProcess>
@@ -54,8 +54,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(double, value);
         QFETCH(int, interval);
-        QCOMPARE(ui::rtcR8ValFromBstr(text), value);
-        QCOMPARE(ui::floorToInt32(ui::rtcR8ValFromBstr(text)), interval);
+        QCOMPARE(runtime::rtcR8ValFromBstr(text), value);
+        QCOMPARE(runtime::floorToInt32(runtime::rtcR8ValFromBstr(text)), interval);
     }
 
     // Without the C numeric locale a number is read in the program's own (German) one, its point taken as the
@@ -63,14 +63,14 @@ private slots:
     void readsWithAPointWithoutTheCLocale()
     {
         StderrCapture errors;
-        ui::setNewLocaleCall([](int, const char *, locale_t) -> locale_t {
+        runtime::setNewLocaleCall([](int, const char *, locale_t) -> locale_t {
             errno = ENOMEM;
             return locale_t(nullptr);
         });
-        const double fraction = ui::rtcR8ValFromBstr(QStringLiteral("21.875"));
-        const double exponent = ui::rtcR8ValFromBstr(QStringLiteral("1.5e3"));
-        const double comma = ui::rtcR8ValFromBstr(QStringLiteral("21,875"));
-        ui::setNewLocaleCall(::newlocale);
+        const double fraction = runtime::rtcR8ValFromBstr(QStringLiteral("21.875"));
+        const double exponent = runtime::rtcR8ValFromBstr(QStringLiteral("1.5e3"));
+        const double comma = runtime::rtcR8ValFromBstr(QStringLiteral("21,875"));
+        runtime::setNewLocaleCall(::newlocale);
         const QStringList lines = errors.lines();
         QCOMPARE(fraction, 21.875);
         QCOMPARE(exponent, 1500.0);
@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith(QStringLiteral("zandrel: cannot make the C numeric locale")),
                  qPrintable(lines[0]));
-        QCOMPARE(ui::rtcR8ValFromBstr(QStringLiteral("21.875")), 21.875);
+        QCOMPARE(runtime::rtcR8ValFromBstr(QStringLiteral("21.875")), 21.875);
     }
 
     void writesWithTheGivenSeparator_data()
@@ -97,7 +97,7 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, separator);
         QFETCH(QString, text);
-        QCOMPARE(ui::defaultTextForm(value, separator), text);
+        QCOMPARE(runtime::defaultTextForm(value, separator), text);
     }
 
 private:

@@ -12,7 +12,7 @@
 #include "support/GifBytes.h"
 #include "support/HostileGifs.h"
 #include "support/StderrCapture.h"
-#include "ui/PictureBounds.h"
+#include "picturefiles/PictureBounds.h"
 #include "victory/VictoryForms.h"
 
 #include <QBuffer>
@@ -324,10 +324,10 @@ private slots:
             QVERIFY(write(gifbytes::longCodesGif({320, 240}, 150'000)));
             break;
         case Fault::ClearCodesGif:
-            QVERIFY(write(hostilegifs::clearCodesGif({40, 29}, 0, ui::pictureBounds::maxFileBytes)));
+            QVERIFY(write(hostilegifs::clearCodesGif({40, 29}, 0, picturefiles::pictureBounds::maxFileBytes)));
             break;
         case Fault::DataAfterEndCodeGif:
-            QVERIFY(write(hostilegifs::dataAfterEndCodeGif(ui::pictureBounds::maxFileBytes)));
+            QVERIFY(write(hostilegifs::dataAfterEndCodeGif(picturefiles::pictureBounds::maxFileBytes)));
             break;
         case Fault::Unreadable:
             QVERIFY(write(original));
@@ -438,7 +438,7 @@ private slots:
         QTest::newRow("GIF frame 40 x 29 at 900, 100 on a 0 x 0 screen")
             << solidGif({0, 0}, {{40, 29, 900, 100}}) << QStringLiteral("too large (940 x 129)");
         // Every code counts, and nothing the decoder would walk through is larger than the picture allows.
-        const qint64 largest = ui::pictureBounds::maxFileBytes;
+        const qint64 largest = picturefiles::pictureBounds::maxFileBytes;
         for (int codeSize : {0, 1, 12})
             QTest::addRow("largest file of clear codes, code size %d", codeSize)
                 << hostilegifs::clearCodesGif({40, 29}, codeSize, largest)
@@ -465,7 +465,7 @@ private slots:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         }
-        ui::FilePictureLoader loader(QStringList{folder.path()});
+        runtime::FilePictureLoader loader(QStringList{folder.path()});
         QVERIFY(resetPeakResident());
         const qint64 peakBefore = peakResidentKiB();
         std::vector<double> cpuMs;
@@ -517,10 +517,10 @@ private slots:
         QFile file(QDir(folder.path()).filePath(QStringLiteral("boom.gif")));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         file.close();
-        QVERIFY(bytes.size() <= ui::pictureBounds::maxFileBytes);
-        ui::FilePictureLoader loader(QStringList{folder.path()});
+        QVERIFY(bytes.size() <= picturefiles::pictureBounds::maxFileBytes);
+        runtime::FilePictureLoader loader(QStringList{folder.path()});
         StderrCapture capture;
-        const ui::Picture picture = loader.load(QStringLiteral("boom.gif"));
+        const runtime::Picture picture = loader.load(QStringLiteral("boom.gif"));
         const QStringList lines = capture.lines();
         QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
         QVERIFY(!picture.isNull());
@@ -542,7 +542,7 @@ private:
     // The largest file accepted: its one 40 x 29 frame is decoded, the rest walked over.
     static const QByteArray &emptyFramesGif()
     {
-        static const QByteArray gif = gifbytes::emptyFramesGif(ui::pictureBounds::maxFileBytes);
+        static const QByteArray gif = gifbytes::emptyFramesGif(picturefiles::pictureBounds::maxFileBytes);
         return gif;
     }
     static const QByteArray &hugeValidGif()

@@ -8,8 +8,8 @@
 #include "support/GifBytes.h"
 #include "support/HostileGifs.h"
 #include "support/StderrCapture.h"
-#include "ui/Files.h"
-#include "ui/PictureBounds.h"
+#include "runtime/Files.h"
+#include "picturefiles/PictureBounds.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,7 +22,7 @@
 namespace {
 
 using gifbytes::solidGif;
-using ui::pictureBounds::maxFileBytes;
+using picturefiles::pictureBounds::maxFileBytes;
 
 // What Qt's GIF reader makes of the bytes, all of them: the picture the game showed before the bounds.
 QImage decodedByQt(const QByteArray &bytes)
@@ -69,12 +69,12 @@ private slots:
     {
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, handed);
-        ui::PictureWork work;
-        const ui::GifForDecoder gif = ui::gifForDecoder(file, work);
+        picturefiles::PictureWork work;
+        const picturefiles::GifForDecoder gif = picturefiles::gifForDecoder(file, work);
         QVERIFY2(gif.problem.isEmpty(), qPrintable(gif.problem));
         if (!handed.isEmpty())
             QCOMPARE(gif.gif, handed);
-        QVERIFY2(gif.gif.size() <= ui::maxDecoderBytes(work.codes), qPrintable(QString::number(gif.gif.size())));
+        QVERIFY2(gif.gif.size() <= picturefiles::maxDecoderBytes(work.codes), qPrintable(QString::number(gif.gif.size())));
         QCOMPARE(work.bytesDecoded, gif.gif.size());
         const QImage whole = decodedByQt(file);
         QVERIFY(!whole.isNull());
@@ -90,9 +90,9 @@ private slots:
         QFile file(QDir(folder.path()).filePath(QStringLiteral("boom.gif")));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         file.close();
-        ui::FilePictureLoader loader(QStringList{folder.path()});
+        runtime::FilePictureLoader loader(QStringList{folder.path()});
         QVERIFY(!loader.load(QStringLiteral("boom.gif")).isNull());
-        const ui::PictureWork &work = loader.lastWork();
+        const picturefiles::PictureWork &work = loader.lastWork();
         QCOMPARE(work.bytesRead, bytes.size());
         QCOMPARE(work.bytesWalked, bytes.size());
         QCOMPARE(work.framePixels, 320 * 240);
@@ -105,14 +105,14 @@ private slots:
     // pixels with as many codes as it may hold, nearly all 12 bits wide. It loads; one more code is refused.
     void costliestPictureLoads()
     {
-        using namespace ui::pictureBounds;
+        using namespace picturefiles::pictureBounds;
         const QSize frame(320, 240);
         const qint64 codes = maxPixels + spareSteps;
         for (const qint64 pixels : {codes - 2, codes - 1}) { // with the clear and the end code
             const QByteArray bytes = hostilegifs::costliestGif(frame, pixels, maxExtensionBytes);
             QVERIFY2(bytes.size() <= maxFileBytes, qPrintable(QString::number(bytes.size())));
-            ui::PictureWork work;
-            const ui::GifForDecoder gif = ui::gifForDecoder(bytes, work);
+            picturefiles::PictureWork work;
+            const picturefiles::GifForDecoder gif = picturefiles::gifForDecoder(bytes, work);
             if (pixels + 2 <= codes) {
                 QVERIFY2(gif.problem.isEmpty(), qPrintable(gif.problem));
                 QCOMPARE(decodedByQt(gif.gif).size(), frame);

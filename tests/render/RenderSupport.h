@@ -7,9 +7,9 @@
 #pragma once
 
 #include "support/GameFixture.h"
-#include "ui/qt/FormWidget.h"
-#include "ui/qt/PixelGeometry.h"
-#include "ui/qt/QtViewFactory.h"
+#include "qtview/FormWidget.h"
+#include "qtview/PixelGeometry.h"
+#include "qtview/QtViewFactory.h"
 
 #include <QFile>
 #include <QImage>
@@ -22,9 +22,9 @@
 namespace render {
 
 // The window's pixels as the screen shows them, in device pixels (twice the window's size at scale 2).
-inline QImage grab(ui::Form &form)
+inline QImage grab(runtime::Form &form)
 {
-    auto *view = dynamic_cast<ui::QtFormView *>(form.view());
+    auto *view = dynamic_cast<qtview::QtFormView *>(form.view());
     if (!view || !view->widget())
         return {};
     return view->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -43,7 +43,7 @@ inline QRgb colour(const QImage &picture, int x, int y)
 // Whole pixels of a position in twips; the tests place controls on multiples of 15.
 inline int px(float twips)
 {
-    return qRound(twips / ui::twipsPerPixel);
+    return qRound(twips / runtime::twipsPerPixel);
 }
 
 inline QString rgb(QRgb c)

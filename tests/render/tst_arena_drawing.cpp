@@ -35,7 +35,7 @@ private slots:
 
 private:
     QImage ballShot(float left, float top);
-    ui::QtViewFactory m_views;
+    qtview::QtViewFactory m_views;
 };
 
 // The two-player arena as the screen shows it with the ball at a place.
@@ -134,7 +134,7 @@ void ArenaDrawing::spritesOverTilesBallOverPaddles()
     GameFixture game(&m_views);
     auto &arena = game.form<arena::Form1>();
     arena.Show();
-    const ui::Image &paddle = overMelzin ? arena.imgP2 : arena.imgP1;
+    const runtime::Image &paddle = overMelzin ? arena.imgP2 : arena.imgP1;
     arena.imgBall.setLeft(paddle.Left() + 180);
     arena.imgBall.setTop(paddle.Top() + 300);
     const QImage shot = grab(arena);
@@ -142,7 +142,7 @@ void ArenaDrawing::spritesOverTilesBallOverPaddles()
     const QRect ballRect(px(arena.imgBall.Left()), px(arena.imgBall.Top()), earth.width(), earth.height());
 
     int ballOverPaddle = 0;
-    for (const ui::Image *sprite : {&arena.imgP1, &arena.imgP2}) {
+    for (const runtime::Image *sprite : {&arena.imgP1, &arena.imgP2}) {
         const QImage picture = sprite->picture().image();
         const QPoint corner(px(sprite->Left()), px(sprite->Top()));
         for (int y = 0; y < picture.height(); ++y)
@@ -184,7 +184,7 @@ void ArenaDrawing::tileApartFromItsGroup()
     // The one tile alone on the black window: its stars show where it stands, and nowhere else.
     for (int i = 0; i < int(arena.Image1.size()); ++i)
         arena.Image1[size_t(i)].setVisible(i == index);
-    for (ui::Image &field : arena.imgStars)
+    for (runtime::Image &field : arena.imgStars)
         field.setVisible(false);
     const QImage shot = grab(arena);
     const QImage tile = assets::picture(PictureId::StarTile);
@@ -272,7 +272,7 @@ void ArenaDrawing::screenKeepsUpWithMovesAndShowing()
     GameFixture game(&m_views);
     auto &arena = game.form<arena::Form1>();
     arena.Show();
-    QWidget *widget = dynamic_cast<ui::QtFormView *>(arena.view())->widget();
+    QWidget *widget = dynamic_cast<qtview::QtFormView *>(arena.view())->widget();
     QVERIFY(QTest::qWaitForWindowExposed(widget));
     const auto onScreen = [widget] {
         return widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
@@ -299,9 +299,9 @@ void ArenaDrawing::backdropFollowsTheStacking()
 {
     GameFixture game(&m_views);
     auto &arena = game.form<arena::Form1>();
-    for (ui::Image &field : arena.imgStars)
+    for (runtime::Image &field : arena.imgStars)
         field.setVisible(false);
-    for (ui::Image *sprite : {&arena.imgBlackHole, &arena.imgBall, &arena.imgP1, &arena.imgP2})
+    for (runtime::Image *sprite : {&arena.imgBlackHole, &arena.imgBall, &arena.imgP1, &arena.imgP2})
         sprite->setVisible(false);
     arena.Show();
     const QImage shot = grab(arena);
@@ -312,7 +312,7 @@ void ArenaDrawing::backdropFollowsTheStacking()
             QRgb expected = qRgb(0, 0, 0);
             bool found = false;
             for (int i = int(arena.Image1.size()) - 1; i >= 0; --i) {
-                const ui::Image &image = arena.Image1[size_t(i)];
+                const runtime::Image &image = arena.Image1[size_t(i)];
                 const QPoint inTile = QPoint(x, y) - QPoint(px(image.Left()), px(image.Top()));
                 if (!tile.rect().contains(inTile) || !opaque(tile, inTile.x(), inTile.y()))
                     continue;

@@ -7,7 +7,7 @@
 #include "screens/Options.h"
 #include "screens/Story.h"
 #include "support/GameFixture.h"
-#include "ui/qt/Fonts.h"
+#include "qtview/Fonts.h"
 #include "victory/VictoryForms.h"
 
 #include <QFontDatabase>
@@ -44,7 +44,7 @@ class TestFonts : public QObject
 private slots:
     void textsAreDrawnInTheirDesignedFaceOrTheFirstStandIn_data()
     {
-        QTest::addColumn<ui::FontSpec>("font");
+        QTest::addColumn<runtime::FontSpec>("font");
         QTest::addColumn<QString>("designedFace");
         GameFixture game;
         QTest::newRow("story text") << game.form<screens::Form4>().txtStory.look().font << "MS Sans Serif";
@@ -52,14 +52,14 @@ private slots:
                                         << "MS Sans Serif";
         QTest::newRow("story heading") << game.form<screens::Form4>().lblHead.look().font << "Rockwell Extra Bold";
         QTest::newRow("victory text") << game.form<victory::Form5>().Label1.look().font << "Rockwell Extra Bold";
-        QTest::newRow("controls without a font") << ui::FontSpec{} << "MS Sans Serif";
+        QTest::newRow("controls without a font") << runtime::FontSpec{} << "MS Sans Serif";
     }
 
     void textsAreDrawnInTheirDesignedFaceOrTheFirstStandIn()
     {
-        QFETCH(ui::FontSpec, font);
+        QFETCH(runtime::FontSpec, font);
         QFETCH(QString, designedFace);
-        const QFont drawn = ui::toFont(font, ui::defaultControlFont());
+        const QFont drawn = qtview::toFont(font, qtview::defaultControlFont());
         QCOMPARE(drawn.families().value(0), designedFace);
         const QString expected = firstInstalled(drawn.families());
         QVERIFY2(!expected.isEmpty(), qPrintable("none of " + drawn.families().join(", ") + " is installed"));
@@ -70,7 +70,7 @@ private slots:
     // take the controls' default, 8.25 pt.
     void textsAreDrawnAtTheirDesignedSizeAndStyle_data()
     {
-        QTest::addColumn<ui::FontSpec>("font");
+        QTest::addColumn<runtime::FontSpec>("font");
         QTest::addColumn<double>("points");
         QTest::addColumn<int>("weight");
         QTest::addColumn<bool>("italic");
@@ -95,13 +95,13 @@ private slots:
 
     void textsAreDrawnAtTheirDesignedSizeAndStyle()
     {
-        QFETCH(ui::FontSpec, font);
+        QFETCH(runtime::FontSpec, font);
         QFETCH(double, points);
         QFETCH(int, weight);
         QFETCH(bool, italic);
         QFETCH(bool, underline);
         QCOMPARE(font.weight, weight);
-        const QFont drawn = ui::toFont(font, ui::defaultControlFont());
+        const QFont drawn = qtview::toFont(font, qtview::defaultControlFont());
         QCOMPARE(drawn.pointSizeF(), points);
         QCOMPARE(int(drawn.weight()), weight);
         QCOMPARE(drawn.italic(), italic);
@@ -118,7 +118,7 @@ private slots:
         GameFixture game;
         const auto &story = game.form<screens::Form4>();
         const auto &options = game.form<screens::Form2>();
-        const auto label = [](const char *name, const ui::Label &l, const QColor &fore, const QColor &back) {
+        const auto label = [](const char *name, const runtime::Label &l, const QColor &fore, const QColor &back) {
             QTest::addRow("%s text", name) << l.look().foreColor << fore;
             if (back.isValid())
                 QTest::addRow("%s background", name) << l.look().backColor << back;

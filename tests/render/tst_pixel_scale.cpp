@@ -58,7 +58,7 @@ private slots:
     void edgesGoToTheNearestPixel();
 
 private:
-    ui::QtViewFactory m_views;
+    qtview::QtViewFactory m_views;
     int m_scale = 1;
 };
 
@@ -77,7 +77,7 @@ void PixelScale::arenaInWholePixels()
     arena.imgBall.setLeft(3800);
     arena.imgBall.setTop(280);
     const QImage shot = grab(arena);
-    auto *view = dynamic_cast<ui::QtFormView *>(arena.view());
+    auto *view = dynamic_cast<qtview::QtFormView *>(arena.view());
     QCOMPARE(view->widget()->size(), QSize(527, 375));
     QCOMPARE(shot.size(), QSize(527, 375) * m_scale);
 
@@ -99,7 +99,7 @@ void PixelScale::storyPicturesInWholePixels()
     for (const auto &[button, picture] : {std::pair{&story.cmdExit, PictureId::ExitButton},
                                           std::pair{&story.Command1, PictureId::PlayButton}}) {
         const QImage image = assets::picture(picture);
-        const QRect face = ui::pixelRect(button->rect());
+        const QRect face = qtview::pixelRect(button->rect());
         const QRect inner(face.left() + (face.width() - image.width()) / 2,
                           face.top() + (face.height() - image.height()) / 2, image.width(), image.height());
         // Away from the button's edge and its focus rectangle.
@@ -123,7 +123,7 @@ void PixelScale::stretchedWinnerKeepsItsColours()
     form.Image2.setVisible(true);
     const QImage shot = grab(form);
     const QSet<QRgb> allowed = coloursOf({PictureId::TorvakRising});
-    const QRect box = ui::pixelRect(form.Image2.rect());
+    const QRect box = qtview::pixelRect(form.Image2.rect());
     QCOMPARE(box.size(), QSize(21, 40));
     int lit = 0;
     for (int y = box.top() * m_scale; y < (box.bottom() + 1) * m_scale; ++y)
@@ -152,8 +152,8 @@ void PixelScale::edgesGoToTheNearestPixel()
 {
     QFETCH(QRectF, twips);
     QFETCH(QRect, pixels);
-    const ui::RectTwips rect{float(twips.left()), float(twips.top()), float(twips.width()), float(twips.height())};
-    QCOMPARE(ui::pixelRect(rect), pixels);
+    const runtime::RectTwips rect{float(twips.left()), float(twips.top()), float(twips.width()), float(twips.height())};
+    QCOMPARE(qtview::pixelRect(rect), pixels);
 }
 
 QTEST_MAIN(PixelScale)

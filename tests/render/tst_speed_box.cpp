@@ -26,11 +26,11 @@ struct OptionsOnScreen
         game.timeOfDay.setReadings(fastReadings);
         options = &game.form<screens::Form2>(); // loading it calibrates
         options->Show();
-        auto *view = dynamic_cast<ui::QtFormView *>(options->view());
+        auto *view = dynamic_cast<qtview::QtFormView *>(options->view());
         box = view && view->widget() ? view->widget()->findChild<QLineEdit *>() : nullptr;
     }
 
-    ui::QtViewFactory views;
+    qtview::QtViewFactory views;
     GameFixture game{&views};
     screens::Form2 *options = nullptr;
     QLineEdit *box = nullptr;

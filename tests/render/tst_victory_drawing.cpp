@@ -68,7 +68,7 @@ private slots:
     void closingTextOpaqueInFront();
 
 private:
-    ui::QtViewFactory m_views;
+    qtview::QtViewFactory m_views;
     QTemporaryDir m_dir;
     QString m_oldDir;
     // Sizes unlike the built-in ships (40 x 29) and the winners' boxes (21 x 40, 29 x 41).
@@ -168,7 +168,7 @@ void VictoryDrawing::shotAgainstShip()
     GameFixture game(&m_views);
     victory::VictoryForm &form = shownVictory(game, melzinWins);
     // The shot over the middle of the ship on the ground; first drawn alone to learn which pixels it paints.
-    const ui::Image &ship = form.Image1;
+    const runtime::Image &ship = form.Image1;
     form.Line1.setLeft(ship.Left() + ship.Width() / 2 - std::round(form.Line1.Width() / 30) * 15);
     form.Line1.setTop(ship.Top() - 60);
     form.Line1.setVisible(true);
@@ -211,7 +211,7 @@ void VictoryDrawing::shotColours()
     form.Image1.setVisible(false);
     form.Line1.setVisible(true);
     const QImage shot = grab(form);
-    const ui::Shape &line = form.Line1;
+    const runtime::Shape &line = form.Line1;
     const QRect box(px(line.Left()), px(line.Top()), px(line.Width()), px(line.Height()));
     const QPoint middle = box.center();
     COMPARE_PIXEL(shot, middle, fill);

@@ -8,7 +8,7 @@
 int main()
 {
     screens::CalibrationLoop real;
-    ui::CountingLoop &loop = real;
+    runtime::CountingLoop &loop = real;
     loop.run();
     return 0;
 }

@@ -94,7 +94,7 @@ private slots:
         game.program.click(options.cmdOk);
         auto &battle = game.form<Form1>();
         game.advanceMs(210); // ten ticks, 10 ms into the next
-        game.program.keyUp(battle, ui::keyZ, 0);
+        game.program.keyUp(battle, runtime::keyZ, 0);
         const float left = battle.imgBall.Left();
         const float top = battle.imgBall.Top();
         QCOMPARE(left, 3840.f - 10 * 40);
@@ -158,7 +158,7 @@ private slots:
 
         // The hidden practice arena plays on and still shows its messages; being disabled it takes no keys.
         sendBallOutLeft(practice);
-        game.program.keyUp(practice, ui::keyZ, 0);
+        game.program.keyUp(practice, runtime::keyZ, 0);
         QCOMPARE(practice.imgP1.Top(), 2280.f);
         game.advanceMs(20);
         QCOMPARE(game.messages.prompts(), QStringList{"Torvak looses a life"});
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(practice.Timer1.isArmed());
         // The arena shown now ticks but takes no keys either.
         const float battleLeft = battle.imgBall.Left();
-        game.program.keyUp(battle, ui::keyZ, 0);
+        game.program.keyUp(battle, runtime::keyZ, 0);
         QCOMPARE(battle.imgP1.Top(), 2280.f);
         game.advanceMs(20);
         QCOMPARE(battle.imgBall.Left(), battleLeft - 40);
@@ -192,7 +192,7 @@ private slots:
         game.program.closeBox(*battle);
         QVERIFY(!game.program.isLoaded<Form1>());
         QVERIFY(!game.program.hasEnded());
-        QCOMPARE(game.clock.nextDeadline(), ui::Nanos(-1)); // the hidden practice arena's interval is 0
+        QCOMPARE(game.clock.nextDeadline(), runtime::Nanos(-1)); // the hidden practice arena's interval is 0
 
         game.program.click(options.cmdOk);
         battle = &game.form<Form1>();

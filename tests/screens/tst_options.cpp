@@ -33,7 +33,7 @@ struct Options
     Module1 &module1() { return program.module<Module1>(); }
 
     GameFixture game;
-    ui::Program program;
+    runtime::Program program;
 };
 
 } // namespace
@@ -124,24 +124,24 @@ private slots:
     {
         // The first text write runs Change at once, so gameSpeed already holds that text when the clock is read
         // for the second measurement.
-        struct Spy : ui::TimeOfDay
+        struct Spy : runtime::TimeOfDay
         {
-            explicit Spy(ui::TimeOfDay &inner) : inner(inner) {}
+            explicit Spy(runtime::TimeOfDay &inner) : inner(inner) {}
             double secondsSinceMidnight() override
             {
                 if (++taken == 3)
                     seen = screens::textForm(program->module<Module1>().gameSpeed, QStringLiteral("."));
                 return inner.secondsSinceMidnight();
             }
-            ui::TimeOfDay &inner;
-            ui::Program *program = nullptr;
+            runtime::TimeOfDay &inner;
+            runtime::Program *program = nullptr;
             QString seen;
             int taken = 0;
         };
         GameFixture game;
         game.timeOfDay.setReadings({10.0, 10.5, 11.0});
         Spy spy(game.timeOfDay);
-        ui::Program program({game.clock, game.messages, game.pictures, game.random, spy, game.countingLoop,
+        runtime::Program program({game.clock, game.messages, game.pictures, game.random, spy, game.countingLoop,
                              game.shell, nullptr, QStringLiteral(".")});
         spy.program = &program;
         auto &f = program.form<Form2>();
@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(f.Height(), 3060.f);
 
         // Widgets front to back, then the drawn controls; option places are inside the frame.
-        const QList<std::tuple<QString, QString, ui::RectTwips, int>> widgets{
+        const QList<std::tuple<QString, QString, runtime::RectTwips, int>> widgets{
             {"cmdExit", "Exit", {3600, 2160, 975, 375}, 8},
             {"cmdControls", "Instructions", {1680, 2160, 1215, 375}, 7},
             {"cmdOk", "Do Battle", {120, 2160, 1215, 375}, 6},
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(f.widgets().size(), size_t(widgets.size()));
         for (qsizetype i = 0; i < widgets.size(); ++i) {
             const auto &[name, caption, rect, tab] = widgets[i];
-            const ui::Control &c = *f.widgets()[size_t(i)];
+            const runtime::Control &c = *f.widgets()[size_t(i)];
             QCOMPARE(c.name(), name);
             QCOMPARE(c.Left(), rect.left);
             QCOMPARE(c.Top(), rect.top);
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(f.optTwo.container(), &f.frmPlayers);
         QCOMPARE(f.optOne.container(), &f.frmPlayers);
 
-        const QList<std::tuple<QString, ui::RectTwips>> stacking{
+        const QList<std::tuple<QString, runtime::RectTwips>> stacking{
             {"Image1", {3360, 840, 1035, 1065}},
             {"Image2", {3240, 480, 1230, 840}},
             {"Label1", {240, 480, 1095, 255}},
@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(f.stacking().size(), size_t(stacking.size()));
         for (qsizetype i = 0; i < stacking.size(); ++i) {
             const auto &[name, rect] = stacking[i];
-            const ui::Control &c = *f.stacking()[size_t(i)];
+            const runtime::Control &c = *f.stacking()[size_t(i)];
             QCOMPARE(c.name(), name);
             QCOMPARE(c.Left(), rect.left);
             QCOMPARE(c.Top(), rect.top);

@@ -75,7 +75,7 @@ private slots:
         QVERIFY(!story.Timer2.isArmed());
         game.advanceMs(3'600'000);
         QCOMPARE(story.txtStory.Caption(), page3);
-        QCOMPARE(game.clock.nextDeadline(), ui::Nanos(-1));
+        QCOMPARE(game.clock.nextDeadline(), runtime::Nanos(-1));
     }
 
     void playWarnsFirstThenShowsOptionsAndHidesTheStory()
@@ -164,7 +164,7 @@ private slots:
 
         QVERIFY(game.program.hasEnded());
         QCOMPARE(game.shell.quits(), 1);
-        QCOMPARE(game.clock.nextDeadline(), ui::Nanos(-1));
+        QCOMPARE(game.clock.nextDeadline(), runtime::Nanos(-1));
         const float left = practice.imgBall.Left();
         game.advanceMs(30'000);
         QCOMPARE(practice.imgBall.Left(), left);
@@ -192,7 +192,7 @@ private slots:
             game.program.click(story.cmdExit);
         QVERIFY(game.program.hasEnded());
         QCOMPARE(game.shell.quits(), 1);
-        QCOMPARE(game.clock.nextDeadline(), ui::Nanos(-1));
+        QCOMPARE(game.clock.nextDeadline(), runtime::Nanos(-1));
         QVERIFY(!game.program.isLoaded<Form2>());
     }
 
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(!story.Visible()); // loading alone does not show it
 
         // Front to back, with the place and size of each; images take their picture's own size.
-        const QList<std::tuple<QString, ui::RectTwips>> stacking{
+        const QList<std::tuple<QString, runtime::RectTwips>> stacking{
             {"txtStory", {1680, 1080, 4935, 1815}}, {"lblMelzin", {240, 3480, 615, 255}},
             {"lblTorvak", {600, 1080, 735, 255}},   {"Image6", {600, 2520, 195, 165}},
             {"Image5", {600, 1800, 1035, 1065}},    {"Image4(5)", {120, 1200, 1230, 840}},
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(story.stacking().size(), size_t(stacking.size()));
         for (qsizetype i = 0; i < stacking.size(); ++i) {
             const auto &[name, rect] = stacking[i];
-            const ui::Control &c = *story.stacking()[size_t(i)];
+            const runtime::Control &c = *story.stacking()[size_t(i)];
             QCOMPARE(c.name(), name);
             QCOMPARE(c.Left(), rect.left);
             QCOMPARE(c.Top(), rect.top);
@@ -230,10 +230,10 @@ private slots:
         QCOMPARE(story.lblTorvak.Caption(), QStringLiteral("Torvak"));
         QCOMPARE(story.lblMelzin.Caption(), QStringLiteral("Melzin"));
 
-        QCOMPARE(story.widgets(), (std::vector<ui::Control *>{&story.cmdExit, &story.Command1}));
+        QCOMPARE(story.widgets(), (std::vector<runtime::Control *>{&story.cmdExit, &story.Command1}));
         // The two buttons' places and sizes.
-        for (const auto &[button, rect] : {std::pair{&story.cmdExit, ui::RectTwips{2040, 3120, 1575, 615}},
-                                           std::pair{&story.Command1, ui::RectTwips{4800, 3120, 1575, 615}}}) {
+        for (const auto &[button, rect] : {std::pair{&story.cmdExit, runtime::RectTwips{2040, 3120, 1575, 615}},
+                                           std::pair{&story.Command1, runtime::RectTwips{4800, 3120, 1575, 615}}}) {
             QCOMPARE(button->Left(), rect.left);
             QCOMPARE(button->Top(), rect.top);
             QCOMPARE(button->Width(), rect.width);
@@ -246,7 +246,7 @@ private slots:
         QVERIFY(!story.cmdExit.look().picture.isNull());
 
         // The tab order: the heading, the two names, Play, Exit, the story text.
-        const std::vector<std::pair<const ui::Control *, int>> tabs{
+        const std::vector<std::pair<const runtime::Control *, int>> tabs{
             {&story.lblHead, 0},  {&story.lblTorvak, 1}, {&story.lblMelzin, 2},
             {&story.Command1, 3}, {&story.cmdExit, 4},   {&story.txtStory, 5},
         };
@@ -280,10 +280,10 @@ private slots:
         GameFixture game;
         auto &story = game.form<Form4>();
         QImage shown;
-        for (const ui::Control *c : story.stacking())
-            if (c->name() == control && c->kind() == ui::Control::Kind::Image)
-                shown = static_cast<const ui::Image *>(c)->picture().image();
-        for (const ui::CommandButton *button : {&story.cmdExit, &story.Command1})
+        for (const runtime::Control *c : story.stacking())
+            if (c->name() == control && c->kind() == runtime::Control::Kind::Image)
+                shown = static_cast<const runtime::Image *>(c)->picture().image();
+        for (const runtime::CommandButton *button : {&story.cmdExit, &story.Command1})
             if (button->name() == control)
                 shown = button->look().picture.image();
         QVERIFY2(!shown.isNull(), qPrintable(control));

@@ -6,8 +6,8 @@
 // holds the focus, and every window carries the game's icon.
 #include "screens/Story.h"
 #include "support/GameFixture.h"
-#include "ui/qt/FormWidget.h"
-#include "ui/qt/QtViewFactory.h"
+#include "qtview/FormWidget.h"
+#include "qtview/QtViewFactory.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -20,11 +20,11 @@ private slots:
     void pictureButtonsHaveNamesAndPlayHasTheFocus()
     {
         QIcon icon(QPixmap::fromImage(QImage(32, 32, QImage::Format_ARGB32)));
-        ui::QtViewFactory views(icon);
+        qtview::QtViewFactory views(icon);
         GameFixture game(&views);
         auto &story = game.form<screens::Form4>();
         story.Show();
-        auto *view = static_cast<ui::QtFormView *>(story.view());
+        auto *view = static_cast<qtview::QtFormView *>(story.view());
         QVERIFY(view && view->widget());
         QWidget *window = view->widget();
         QVERIFY(QTest::qWaitForWindowExposed(window));

@@ -5,10 +5,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Each file of the code includes only the layers its own layer may use. Each layer is a folder of the source root
-# and that folder is its include root (runtime/ holds ui/, qt/ holds ui/qt/, virtual/ holds ui/virtual/, game/ holds
-# arena/ and the others); main.cpp and its start-up, at the source root, are the program. A quoted include is
-# resolved as the compiler resolves it: beside the including file first (where "../../qt/ui/qt/X.h" is found although
-# the layer's include path does not hold the Qt side), then from each include root. The runtime core and the game
+# and that folder is its include root (runtime/ holds runtime/ and picturefiles/, qtview/ holds qtview/, doubles/
+# holds doubles/, game/ holds arena/ and the others); main.cpp and its start-up, at the source root, are the program.
+# A quoted include is resolved as the compiler resolves it: beside the including file first (where
+# "../../qtview/qtview/X.h" is found although the layer's include path does not hold the Qt side), then from each
+# include root. The runtime core and the game
 # include no Qt Widgets header either: without Widgets linked <QWidget> is not found, but Qt's base include folder,
 # on every Qt path, holds <QtWidgets/QWidget>. Prints every file and include that crosses a layer it may not, and
 # fails on any.
@@ -23,7 +24,7 @@ from pathlib import Path
 INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)', re.MULTILINE)
 SOURCE_SUFFIXES = {'.h', '.hpp', '.cpp', '.cc'}
 # Each layer's folder under the source root, its include root.
-LAYER_ROOTS = {'runtime': 'runtime core', 'qt': 'Qt side', 'virtual': 'virtual-time doubles', 'game': 'game'}
+LAYER_ROOTS = {'runtime': 'runtime core', 'qtview': 'Qt side', 'doubles': 'virtual-time doubles', 'game': 'game'}
 
 # What each layer may include besides itself. The program (main.cpp and its start-up) puts the game on the Qt side.
 MAY_USE = {

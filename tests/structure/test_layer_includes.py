@@ -15,7 +15,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from layer_includes import crossings  # noqa: E402
 
-HEADERS = ['runtime/ui/Form.h', 'qt/ui/qt/PixelGeometry.h', 'virtual/ui/virtual/VirtualTime.h', 'game/arena/Arena.h',
+HEADERS = ['runtime/runtime/Form.h', 'qtview/qtview/PixelGeometry.h', 'doubles/doubles/VirtualTime.h', 'game/arena/Arena.h',
            'game/victory/Victory.h']
 # Qt Widgets' own include folder, as Qt installs it.
 WIDGETS_HEADERS = ['QWidget', 'QApplication', 'qwidget.h']
@@ -40,18 +40,18 @@ class LayerIncludes(unittest.TestCase):
 
     def test_refused_whatever_the_path(self):
         cases = [
-            ('game/arena/Probe.cpp', 'ui/qt/PixelGeometry.h', 'Qt side'),
-            ('game/arena/Probe.cpp', '../../qt/ui/qt/PixelGeometry.h', 'Qt side'),
-            ('game/screens/Probe.h', '../../virtual/ui/virtual/VirtualTime.h', 'virtual-time doubles'),
-            ('qt/ui/qt/Probe.cpp', '../../../game/arena/Arena.h', 'game'),
-            ('qt/ui/qt/Probe.cpp', 'arena/Arena.h', 'game'),
-            ('runtime/ui/Probe.cpp', 'ui/qt/PixelGeometry.h', 'Qt side'),
-            ('runtime/ui/Probe.cpp', '../../qt/ui/qt/PixelGeometry.h', 'Qt side'),
-            ('runtime/ui/Probe.cpp', '../../virtual/ui/virtual/VirtualTime.h', 'virtual-time doubles'),
-            ('runtime/ui/Probe.cpp', '../../game/victory/Victory.h', 'game'),
-            ('virtual/ui/virtual/Probe.cpp', '../../../qt/ui/qt/PixelGeometry.h', 'Qt side'),
-            ('virtual/ui/virtual/Probe.cpp', 'ui/qt/PixelGeometry.h', 'Qt side'),
-            ('main.cpp', 'ui/virtual/VirtualTime.h', 'virtual-time doubles'),
+            ('game/arena/Probe.cpp', 'qtview/PixelGeometry.h', 'Qt side'),
+            ('game/arena/Probe.cpp', '../../qtview/qtview/PixelGeometry.h', 'Qt side'),
+            ('game/screens/Probe.h', '../../doubles/doubles/VirtualTime.h', 'virtual-time doubles'),
+            ('qtview/qtview/Probe.cpp', '../../game/arena/Arena.h', 'game'),
+            ('qtview/qtview/Probe.cpp', 'arena/Arena.h', 'game'),
+            ('runtime/runtime/Probe.cpp', 'qtview/PixelGeometry.h', 'Qt side'),
+            ('runtime/runtime/Probe.cpp', '../../qtview/qtview/PixelGeometry.h', 'Qt side'),
+            ('runtime/runtime/Probe.cpp', '../../doubles/doubles/VirtualTime.h', 'virtual-time doubles'),
+            ('runtime/runtime/Probe.cpp', '../../game/victory/Victory.h', 'game'),
+            ('doubles/doubles/Probe.cpp', '../../qtview/qtview/PixelGeometry.h', 'Qt side'),
+            ('doubles/doubles/Probe.cpp', 'qtview/PixelGeometry.h', 'Qt side'),
+            ('main.cpp', 'doubles/VirtualTime.h', 'virtual-time doubles'),
         ]
         for source, include, reached in cases:
             with self.subTest(source=source, include=include):
@@ -61,14 +61,14 @@ class LayerIncludes(unittest.TestCase):
         cases = [
             ('game/arena/Probe.cpp', '../victory/Victory.h'),
             ('game/arena/Probe.cpp', 'victory/Victory.h'),
-            ('game/arena/Probe.cpp', 'ui/Form.h'),
+            ('game/arena/Probe.cpp', 'runtime/Form.h'),
             ('game/arena/Probe.cpp', 'Arena.h'),
-            ('qt/ui/qt/Probe.cpp', 'PixelGeometry.h'),
-            ('qt/ui/qt/Probe.cpp', 'ui/Form.h'),
-            ('qt/ui/qt/Probe.cpp', '../../../runtime/ui/Form.h'),
-            ('virtual/ui/virtual/Probe.cpp', 'ui/Form.h'),
-            ('runtime/ui/Probe.cpp', 'Form.h'),
-            ('main.cpp', 'ui/qt/PixelGeometry.h'),
+            ('qtview/qtview/Probe.cpp', 'PixelGeometry.h'),
+            ('qtview/qtview/Probe.cpp', 'runtime/Form.h'),
+            ('qtview/qtview/Probe.cpp', '../../runtime/runtime/Form.h'),
+            ('doubles/doubles/Probe.cpp', 'runtime/Form.h'),
+            ('runtime/runtime/Probe.cpp', 'Form.h'),
+            ('main.cpp', 'qtview/PixelGeometry.h'),
             ('main.cpp', 'arena/Arena.h'),
             ('main.cpp', 'BuildInfo.h'),
         ]
@@ -82,9 +82,9 @@ class LayerIncludes(unittest.TestCase):
             ('game/arena/Probe.cpp', '<QWidget>', 'QWidget'),
             ('game/victory/Probe.h', '"QtWidgets/QApplication"', 'QtWidgets/QApplication'),
             ('game/screens/Probe.cpp', '<QtWidgets/private/qwidget_p.h>', 'QtWidgets/private/qwidget_p.h'),
-            ('runtime/ui/Probe.cpp', '<QApplication>', 'QApplication'),
-            ('runtime/ui/Probe.cpp', '<qwidget.h>', 'qwidget.h'),
-            ('runtime/ui/Probe.cpp', '<QtWidgets>', 'QtWidgets'),
+            ('runtime/runtime/Probe.cpp', '<QApplication>', 'QApplication'),
+            ('runtime/runtime/Probe.cpp', '<qwidget.h>', 'qwidget.h'),
+            ('runtime/runtime/Probe.cpp', '<QtWidgets>', 'QtWidgets'),
         ]
         for source, line, name in cases:
             with self.subTest(source=source, include=line):
@@ -92,12 +92,12 @@ class LayerIncludes(unittest.TestCase):
 
     def test_widgets_allowed_in_the_qt_side_and_the_program(self):
         cases = [
-            ('qt/ui/qt/Probe.cpp', '<QtWidgets/QWidget>'),
-            ('qt/ui/qt/Probe.cpp', '<QWidget>'),
+            ('qtview/qtview/Probe.cpp', '<QtWidgets/QWidget>'),
+            ('qtview/qtview/Probe.cpp', '<QWidget>'),
             ('main.cpp', '<QApplication>'),
             ('StartUp.cpp', '<QtWidgets/QApplication>'),
             ('game/arena/Probe.cpp', '<QtGui/QImage>'),
-            ('runtime/ui/Probe.cpp', '<QImage>'),
+            ('runtime/runtime/Probe.cpp', '<QImage>'),
         ]
         for source, line in cases:
             with self.subTest(source=source, include=line):

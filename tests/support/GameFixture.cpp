@@ -26,7 +26,7 @@ float ScriptedRandom::next()
     return draw;
 }
 
-GameFixture::GameFixture(ui::ViewFactory *views)
+GameFixture::GameFixture(runtime::ViewFactory *views)
     : program({clock, messages, pictures, random, timeOfDay, countingLoop, shell, views, QStringLiteral(".")})
 {
 }

@@ -5,17 +5,17 @@
 // The virtual-time game: a program wired to a virtual clock, a recording message box and a scripted generator.
 #pragma once
 
-#include "ui/Files.h"
-#include "ui/Program.h"
-#include "ui/Random.h"
-#include "ui/virtual/VirtualTime.h"
+#include "runtime/Files.h"
+#include "runtime/Program.h"
+#include "runtime/Random.h"
+#include "doubles/VirtualTime.h"
 
 #include <deque>
 #include <memory>
 #include <vector>
 
 // Plays back chosen draws, then goes on with the real generator; records every reseed.
-class ScriptedRandom : public ui::RandomSource
+class ScriptedRandom : public runtime::RandomSource
 {
 public:
     void randomize(double seed) override;
@@ -27,7 +27,7 @@ public:
     int draws() const { return m_drawCount; }
 
 private:
-    ui::MixingRandom m_real{12345};
+    runtime::MixingRandom m_real{12345};
     std::deque<float> m_draws;
     std::vector<double> m_seeds;
     bool m_reseeded = false;
@@ -38,7 +38,7 @@ private:
 class GameFixture
 {
 public:
-    explicit GameFixture(ui::ViewFactory *views = nullptr);
+    explicit GameFixture(runtime::ViewFactory *views = nullptr);
 
     template <typename F>
     F &form()
@@ -48,12 +48,12 @@ public:
     void advanceMs(std::int64_t ms) { clock.advanceMs(ms); }
     std::int64_t nowMs() const { return clock.now() / 1'000'000; }
 
-    ui::VirtualScheduler clock;
-    ui::RecordingMessageBox messages{clock};
-    ui::FilePictureLoader pictures;
+    doubles::VirtualScheduler clock;
+    doubles::RecordingMessageBox messages{clock};
+    runtime::FilePictureLoader pictures;
     ScriptedRandom random;
-    ui::FixedTimeOfDay timeOfDay;
-    ui::RecordingCountingLoop countingLoop;
-    ui::RecordingShell shell;
-    ui::Program program;
+    doubles::FixedTimeOfDay timeOfDay;
+    doubles::RecordingCountingLoop countingLoop;
+    doubles::RecordingShell shell;
+    runtime::Program program;
 };

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Numbers round half to even into 16 and 32 bits, texts give their leading number, numbers their default text.
-#include "ui/Conversions.h"
+#include "runtime/Conversions.h"
 
 #include <QTest>
 #include <cmath>
@@ -28,16 +28,16 @@ private slots:
     {
         QFETCH(double, value);
         QFETCH(int, expected);
-        QCOMPARE(int(ui::toInt16(value)), expected);
-        QCOMPARE(int(ui::toInt32(value)), expected);
+        QCOMPARE(int(runtime::toInt16(value)), expected);
+        QCOMPARE(int(runtime::toInt32(value)), expected);
     }
 
     void saturatesOutsideTheRange()
     {
-        QCOMPARE(int(ui::toInt16(40000.0)), 32767);
-        QCOMPARE(int(ui::toInt16(-40000.0)), -32768);
-        QCOMPARE(ui::toInt32(1e300), std::numeric_limits<std::int32_t>::max());
-        QCOMPARE(ui::toInt32(std::nan("")), 0);
+        QCOMPARE(int(runtime::toInt16(40000.0)), 32767);
+        QCOMPARE(int(runtime::toInt16(-40000.0)), -32768);
+        QCOMPARE(runtime::toInt32(1e300), std::numeric_limits<std::int32_t>::max());
+        QCOMPARE(runtime::toInt32(std::nan("")), 0);
     }
 
     void leadingNumber_data()
@@ -62,14 +62,14 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(double, expected);
-        QCOMPARE(ui::rtcR8ValFromBstr(text), expected);
+        QCOMPARE(runtime::rtcR8ValFromBstr(text), expected);
     }
 
     void hugeExponentIsInfinite()
     {
-        QVERIFY(std::isinf(ui::rtcR8ValFromBstr("1e999")));
-        QVERIFY(ui::rtcR8ValFromBstr("-1e999") < 0);
-        QCOMPARE(ui::rtcR8ValFromBstr("nan"), 0.0);
+        QVERIFY(std::isinf(runtime::rtcR8ValFromBstr("1e999")));
+        QVERIFY(runtime::rtcR8ValFromBstr("-1e999") < 0);
+        QCOMPARE(runtime::rtcR8ValFromBstr("nan"), 0.0);
     }
 
     void defaultTextForm_data()
@@ -96,7 +96,7 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, separator);
         QFETCH(QString, expected);
-        QCOMPARE(ui::defaultTextForm(value, separator), expected);
+        QCOMPARE(runtime::defaultTextForm(value, separator), expected);
     }
 
     void floorsIntoThirtyTwoBits_data()
@@ -114,7 +114,7 @@ private slots:
     {
         QFETCH(double, value);
         QFETCH(int, expected);
-        QCOMPARE(ui::floorToInt32(value), expected);
+        QCOMPARE(runtime::floorToInt32(value), expected);
     }
 };
 

@@ -4,7 +4,7 @@
 
 // The text cursor stops blinking after the idle time without keys or clicks, starts again on the next one, and the
 // desktop's own flash time comes back when the program ends.
-#include "ui/qt/CursorBlinkTimeout.h"
+#include "qtview/CursorBlinkTimeout.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -30,7 +30,7 @@ private slots:
     {
         QFETCH(int, kind);
         QLineEdit edit;
-        ui::CursorBlinkTimeout timeout(100);
+        qtview::CursorBlinkTimeout timeout(100);
         QCOMPARE(QApplication::cursorFlashTime(), 1000);
         QTRY_COMPARE(QApplication::cursorFlashTime(), 0);
 
@@ -50,7 +50,7 @@ private slots:
     {
         QLineEdit edit;
         edit.show();
-        ui::CursorBlinkTimeout timeout(100);
+        qtview::CursorBlinkTimeout timeout(100);
         QElapsedTimer clock;
         clock.start();
         // Paints and timers go on all the time in a battle; only the user's input counts.
@@ -64,7 +64,7 @@ private slots:
     void theFlashTimeComesBackAtTheEnd()
     {
         {
-            ui::CursorBlinkTimeout timeout(10);
+            qtview::CursorBlinkTimeout timeout(10);
             QTRY_COMPARE(QApplication::cursorFlashTime(), 0);
         }
         QCOMPARE(QApplication::cursorFlashTime(), 1000);

@@ -4,7 +4,7 @@
 
 // A letter key gives the code of the Latin letter it types or, under a layout of another script, the code of the US
 // letter at its place; the arrows stay arrows. What each key types in each layout comes from the XKB descriptions.
-#include "ui/qt/GameKeys.h"
+#include "qtview/GameKeys.h"
 
 #include <QTest>
 #include <memory>
@@ -119,7 +119,7 @@ private slots:
                 ++letters;
                 const int usPlace = qtKeyOf(m_us.typed(key, false));
                 const int expected = isLatinCapital(qtKey) ? qtKey : isLatinCapital(usPlace) ? usPlace : 0;
-                const int code = ui::gameKeyCode(qtKey, key);
+                const int code = qtview::gameKeyCode(qtKey, key);
                 QVERIFY2(code == expected, qPrintable(QStringLiteral("key %1 (%2) gave %3, not %4")
                                                           .arg(key).arg(QChar(char32_t(qtKey))).arg(code).arg(expected)));
                 QCOMPARE(code == 65, key == aKey);
@@ -128,8 +128,8 @@ private slots:
         }
         // Each of these layouts types letters on at least 24 of the 26 places, with and without Shift.
         QVERIFY(letters >= 2 * 24);
-        QCOMPARE(ui::gameKeyCode(qtKeyOf(keys.typed(m_us.keyOf(XKB_KEY_Up), false)), m_us.keyOf(XKB_KEY_Up)), 38);
-        QCOMPARE(ui::gameKeyCode(qtKeyOf(keys.typed(m_us.keyOf(XKB_KEY_Down), true)), m_us.keyOf(XKB_KEY_Down)), 40);
+        QCOMPARE(qtview::gameKeyCode(qtKeyOf(keys.typed(m_us.keyOf(XKB_KEY_Up), false)), m_us.keyOf(XKB_KEY_Up)), 38);
+        QCOMPARE(qtview::gameKeyCode(qtKeyOf(keys.typed(m_us.keyOf(XKB_KEY_Down), true)), m_us.keyOf(XKB_KEY_Down)), 40);
     }
 
     // Where the window system numbers keys otherwise, a letter of another script has no place and no code.
@@ -148,9 +148,9 @@ private slots:
         QFETCH(QString, platform);
         QFETCH(int, code);
         const xkb_keycode_t aKey = m_us.keyOf(XKB_KEY_a);
-        const quint32 place = ui::xkbKeycodeOf(aKey, ui::windowSystemOf(platform));
-        QCOMPARE(ui::gameKeyCode(qtKeyOf(XKB_KEY_Cyrillic_ef), place), code);
-        QCOMPARE(ui::gameKeyCode(Qt::Key_A, place), 65);
+        const quint32 place = qtview::xkbKeycodeOf(aKey, qtview::windowSystemOf(platform));
+        QCOMPARE(qtview::gameKeyCode(qtKeyOf(XKB_KEY_Cyrillic_ef), place), code);
+        QCOMPARE(qtview::gameKeyCode(Qt::Key_A, place), 65);
     }
 
     // Keys that type no letter keep the codes the game knows them by, whatever the layout.
@@ -176,7 +176,7 @@ private slots:
     {
         QFETCH(int, qtKey);
         QFETCH(int, code);
-        QCOMPARE(ui::gameKeyCode(qtKey, m_us.keyOf(XKB_KEY_a)), code);
+        QCOMPARE(qtview::gameKeyCode(qtKey, m_us.keyOf(XKB_KEY_a)), code);
     }
 
 private:

@@ -6,8 +6,8 @@
 // at once, on X11 without it after the short hold that tells the keyboard's auto-repeat apart; taps quicker than a
 // millisecond each arrive; a release still held when a message box opens never arrives.
 #include "support/GameFixture.h"
-#include "ui/qt/FormWidget.h"
-#include "ui/qt/QtMessageBox.h"
+#include "qtview/FormWidget.h"
+#include "qtview/QtMessageBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -16,10 +16,10 @@
 
 namespace {
 
-class KeyWindow : public ui::Form
+class KeyWindow : public runtime::Form
 {
 public:
-    explicit KeyWindow(ui::Program &program) : ui::Form(program, {QStringLiteral("Keys"), 1500, 1200}) {}
+    explicit KeyWindow(runtime::Program &program) : runtime::Form(program, {QStringLiteral("Keys"), 1500, 1200}) {}
     void Form_KeyUp(int KeyCode, int) override { keys.push_back(KeyCode); }
     std::vector<int> keys;
 };
@@ -33,8 +33,8 @@ void sendKey(QWidget &widget, QEvent::Type type, int qtKey, quint32 scanCode, qu
 
 } // namespace
 
-Q_DECLARE_METATYPE(ui::WindowSystem)
-Q_DECLARE_METATYPE(ui::KeyRepeats)
+Q_DECLARE_METATYPE(qtview::WindowSystem)
+Q_DECLARE_METATYPE(qtview::KeyRepeats)
 
 class TestKeyDelivery : public QObject
 {
@@ -42,14 +42,14 @@ class TestKeyDelivery : public QObject
 private slots:
     void aHeldKeyMovesOnce_data()
     {
-        QTest::addColumn<ui::WindowSystem>("windowSystem");
-        QTest::addColumn<ui::KeyRepeats>("repeats");
+        QTest::addColumn<qtview::WindowSystem>("windowSystem");
+        QTest::addColumn<qtview::KeyRepeats>("repeats");
         QTest::addColumn<int>("qtKey");
         QTest::addColumn<int>("place"); // the XKB keycode: 38 is the place of A, 52 of Z, 111 the Up arrow
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("keysAtOnce");
-        using enum ui::WindowSystem;
-        using enum ui::KeyRepeats;
+        using enum qtview::WindowSystem;
+        using enum qtview::KeyRepeats;
         QTest::newRow("X11 pairs, A") << X11 << ReleasePressPairs << int(Qt::Key_A) << 38 << 65 << 0;
         QTest::newRow("X11 pairs, Cyrillic ef at the place of A")
             << X11 << ReleasePressPairs << 0x424 << 38 << 65 << 0;
@@ -61,21 +61,21 @@ private slots:
     }
     void aHeldKeyMovesOnce()
     {
-        QFETCH(ui::WindowSystem, windowSystem);
-        QFETCH(ui::KeyRepeats, repeats);
+        QFETCH(qtview::WindowSystem, windowSystem);
+        QFETCH(qtview::KeyRepeats, repeats);
         QFETCH(int, qtKey);
         QFETCH(int, place);
         QFETCH(int, code);
         QFETCH(int, keysAtOnce);
         GameFixture game;
         auto &window = game.form<KeyWindow>();
-        ui::FormWidget widget(window, {}, windowSystem, repeats);
+        qtview::FormWidget widget(window, {}, windowSystem, repeats);
         sendKey(widget, QEvent::KeyPress, qtKey, place, 1000, false);
         // X11 repeats a held key as unflagged release and press pairs with one timestamp, or with detectable
         // auto-repeat as unflagged presses alone; Qt flags Wayland's.
-        const bool flagged = repeats == ui::KeyRepeats::Flagged;
+        const bool flagged = repeats == qtview::KeyRepeats::Flagged;
         for (quint64 t = 1500; t < 2500; t += 33) {
-            if (repeats != ui::KeyRepeats::PressesOnly)
+            if (repeats != qtview::KeyRepeats::PressesOnly)
                 sendKey(widget, QEvent::KeyRelease, qtKey, place, t, flagged);
             sendKey(widget, QEvent::KeyPress, qtKey, place, t, flagged);
         }
@@ -92,7 +92,7 @@ private slots:
     {
         GameFixture game;
         auto &window = game.form<KeyWindow>();
-        ui::FormWidget widget(window, {}, ui::WindowSystem::X11, ui::KeyRepeats::PressesOnly);
+        qtview::FormWidget widget(window, {}, qtview::WindowSystem::X11, qtview::KeyRepeats::PressesOnly);
         for (int tap = 0; tap < 4; ++tap) {
             sendKey(widget, QEvent::KeyPress, Qt::Key_Z, 52, 5000, tap > 0);
             sendKey(widget, QEvent::KeyRelease, Qt::Key_Z, 52, 5000, tap < 3);
@@ -104,7 +104,7 @@ private slots:
     {
         GameFixture game;
         auto &window = game.form<KeyWindow>();
-        ui::FormWidget widget(window, {}, ui::WindowSystem::X11, ui::KeyRepeats::ReleasePressPairs);
+        qtview::FormWidget widget(window, {}, qtview::WindowSystem::X11, qtview::KeyRepeats::ReleasePressPairs);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
         sendKey(widget, QEvent::KeyPress, Qt::Key_A, 38, 1000, false);
@@ -122,7 +122,7 @@ private slots:
             if (QWidget *box = QApplication::activeModalWidget())
                 box->close();
         });
-        ui::QtMessageBox box;
+        qtview::QtMessageBox box;
         box.setProgram(game.program);
         box.show(QStringLiteral("Torvak looses a life"));
         QCOMPARE(keysWhileOpen, std::vector<int>{});

@@ -5,15 +5,15 @@
 // One key release per real press: the keyboard's auto-repeat pairs (release and press with one timestamp) move nothing,
 // and where the repeats are presses only or flagged, a release is real at once, a flagged one too where the X server
 // repeats with presses only.
-#include "ui/qt/GameKeys.h"
-#include "ui/qt/KeyReleaseFilter.h"
+#include "qtview/GameKeys.h"
+#include "qtview/KeyReleaseFilter.h"
 
 #include <QTest>
 
-using Filter = ui::KeyReleaseFilter;
+using Filter = qtview::KeyReleaseFilter;
 
-Q_DECLARE_METATYPE(ui::WindowSystem)
-Q_DECLARE_METATYPE(ui::KeyRepeats)
+Q_DECLARE_METATYPE(qtview::WindowSystem)
+Q_DECLARE_METATYPE(qtview::KeyRepeats)
 
 class TestKeyFilter : public QObject
 {
@@ -21,7 +21,7 @@ class TestKeyFilter : public QObject
 private slots:
     void aHeldKeyGivesOneKeyUp()
     {
-        Filter f{ui::KeyRepeats::ReleasePressPairs};
+        Filter f{qtview::KeyRepeats::ReleasePressPairs};
         // Auto-repeat: release and press share their timestamp; Qt flagged none of them.
         for (quint64 t = 1000; t < 2000; t += 40) {
             f.release(Qt::Key_A, t, 65, 0);
@@ -39,7 +39,7 @@ private slots:
 
     void aQuickSecondPressKeepsTheFirstRelease()
     {
-        Filter f{ui::KeyRepeats::ReleasePressPairs};
+        Filter f{qtview::KeyRepeats::ReleasePressPairs};
         f.release(Qt::Key_Z, 500, 90, 1);
         f.press(Qt::Key_Z, 505); // a new press, not a repeat
         auto ups = f.takeConfirmed();
@@ -52,7 +52,7 @@ private slots:
 
     void otherKeysDoNotCancelAHeldRelease()
     {
-        Filter f{ui::KeyRepeats::ReleasePressPairs};
+        Filter f{qtview::KeyRepeats::ReleasePressPairs};
         f.release(Qt::Key_Up, 100, 38, 0);
         f.press(Qt::Key_Down, 100);
         QVERIFY(f.takeConfirmed().empty());
@@ -63,10 +63,10 @@ private slots:
 
     void aReleaseIsHeldOnlyWhenRepeatsComeInPairs_data()
     {
-        QTest::addColumn<ui::WindowSystem>("windowSystem");
+        QTest::addColumn<qtview::WindowSystem>("windowSystem");
         QTest::addColumn<bool>("detectable");
         QTest::addColumn<bool>("held");
-        using enum ui::WindowSystem;
+        using enum qtview::WindowSystem;
         QTest::newRow("X11, detectable auto-repeat granted") << X11 << true << false;
         QTest::newRow("X11, no XKB or refused") << X11 << false << true;
         QTest::newRow("Wayland") << Wayland << false << false;
@@ -74,10 +74,10 @@ private slots:
     }
     void aReleaseIsHeldOnlyWhenRepeatsComeInPairs()
     {
-        QFETCH(ui::WindowSystem, windowSystem);
+        QFETCH(qtview::WindowSystem, windowSystem);
         QFETCH(bool, detectable);
         QFETCH(bool, held);
-        Filter f{ui::keyRepeatsOf(windowSystem, detectable)};
+        Filter f{qtview::keyRepeatsOf(windowSystem, detectable)};
         // A held key with press-only repeats: the presses carry no release to drop.
         for (quint64 t = 1000; t < 2000; t += 40)
             f.press(Qt::Key_A, t);
@@ -94,16 +94,16 @@ private slots:
     // Only where the X server sends no release for a repeat is each one a tap.
     void tapsInOneMillisecond_data()
     {
-        QTest::addColumn<ui::KeyRepeats>("repeats");
+        QTest::addColumn<qtview::KeyRepeats>("repeats");
         QTest::addColumn<int>("keyUps");
-        using enum ui::KeyRepeats;
+        using enum qtview::KeyRepeats;
         QTest::newRow("X11, detectable auto-repeat granted: every release is real") << PressesOnly << 4;
         QTest::newRow("X11 pairs: indistinguishable from a held key") << ReleasePressPairs << 1;
         QTest::newRow("Wayland: Qt flags only its own repeats") << Flagged << 1;
     }
     void tapsInOneMillisecond()
     {
-        QFETCH(ui::KeyRepeats, repeats);
+        QFETCH(qtview::KeyRepeats, repeats);
         QFETCH(int, keyUps);
         Filter f{repeats};
         for (int tap = 0; tap < 4; ++tap) {
@@ -128,13 +128,13 @@ private slots:
     {
         QFETCH(int, qtKey);
         QFETCH(int, code);
-        QCOMPARE(ui::gameKeyCode(qtKey), code);
+        QCOMPARE(qtview::gameKeyCode(qtKey), code);
     }
 
     void shiftBits()
     {
-        QCOMPARE(ui::gameShift(Qt::ShiftModifier | Qt::AltModifier), 5);
-        QCOMPARE(ui::gameShift(Qt::ControlModifier), 2);
+        QCOMPARE(qtview::gameShift(Qt::ShiftModifier | Qt::AltModifier), 5);
+        QCOMPARE(qtview::gameShift(Qt::ControlModifier), 2);
     }
 };
 

@@ -12,12 +12,12 @@ namespace {
 
 int alive = 0;
 
-class Sample : public ui::Form
+class Sample : public runtime::Form
 {
 public:
-    explicit Sample(ui::Program &program)
-        : ui::Form(program, {QStringLiteral("Sample"), 1500, 1200}),
-          picture(*this, QStringLiteral("picture"), 100, 200, ui::Picture(QImage(2, 2, QImage::Format_ARGB32)))
+    explicit Sample(runtime::Program &program)
+        : runtime::Form(program, {QStringLiteral("Sample"), 1500, 1200}),
+          picture(*this, QStringLiteral("picture"), 100, 200, runtime::Picture(QImage(2, 2, QImage::Format_ARGB32)))
     {
         ++alive;
         addTimer(Timer1);
@@ -40,8 +40,8 @@ public:
     void wait() { rtcMsgBox(QStringLiteral("wait")); }
     void quit() { End(); }
 
-    ui::Image picture;
-    ui::Timer Timer1{*this, QStringLiteral("Timer1"), 50, true};
+    runtime::Image picture;
+    runtime::Timer Timer1{*this, QStringLiteral("Timer1"), 50, true};
     int loads = 0;
     int unloads = 0;
     int ticks = 0;
@@ -50,22 +50,22 @@ public:
     std::function<void()> onTick;
 };
 
-class Other : public ui::Form
+class Other : public runtime::Form
 {
 public:
-    explicit Other(ui::Program &program) : ui::Form(program, {QStringLiteral("Other"), 1500, 1200}) {}
+    explicit Other(runtime::Program &program) : runtime::Form(program, {QStringLiteral("Other"), 1500, 1200}) {}
 };
 
-class Clicker : public ui::Form
+class Clicker : public runtime::Form
 {
 public:
-    explicit Clicker(ui::Program &program) : ui::Form(program, {QStringLiteral("Clicker"), 1500, 1200})
+    explicit Clicker(runtime::Program &program) : runtime::Form(program, {QStringLiteral("Clicker"), 1500, 1200})
     {
         setWidgets({&cmdGo});
         cmdGo.Click = [this] { ++clicks; };
     }
 
-    ui::CommandButton cmdGo{*this, QStringLiteral("cmdGo"), {120, 120, 975, 375}, QStringLiteral("Go"), {}, 0};
+    runtime::CommandButton cmdGo{*this, QStringLiteral("cmdGo"), {120, 120, 975, 375}, QStringLiteral("Go"), {}, 0};
     int clicks = 0;
 };
 
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(f.ticks, 2);
         game.program.closeBox(f);
         game.advanceMs(1000);
-        QCOMPARE(game.clock.nextDeadline(), ui::Nanos(-1));
+        QCOMPARE(game.clock.nextDeadline(), runtime::Nanos(-1));
     }
 
     void unloadDuringItsOwnHandlerWaitsForTheHandler()
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(ticksAfterUnload, 1);
         QCOMPARE(alive, 0);
         QVERIFY(!game.program.isLoaded<Sample>());
-        QCOMPARE(game.clock.nextDeadline(), ui::Nanos(-1));
+        QCOMPARE(game.clock.nextDeadline(), runtime::Nanos(-1));
     }
 
     void endStopsEverythingWithoutUnloadHandlers()

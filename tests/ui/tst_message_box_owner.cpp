@@ -5,9 +5,9 @@
 // A message box belongs to the shown window whose running handler opened it, whichever window is active; it stays
 // application modal, can always be answered, and is wide enough for its title.
 #include "support/GameFixture.h"
-#include "ui/qt/FormWidget.h"
-#include "ui/qt/QtMessageBox.h"
-#include "ui/qt/QtViewFactory.h"
+#include "qtview/FormWidget.h"
+#include "qtview/QtMessageBox.h"
+#include "qtview/QtViewFactory.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -20,34 +20,34 @@
 
 namespace {
 
-class Arena : public ui::Form
+class Arena : public runtime::Form
 {
 public:
-    explicit Arena(ui::Program &program) : ui::Form(program, {QStringLiteral("Arena"), 7905, 5625}) {}
+    explicit Arena(runtime::Program &program) : runtime::Form(program, {QStringLiteral("Arena"), 7905, 5625}) {}
 };
 
-class Options : public ui::Form
+class Options : public runtime::Form
 {
 public:
-    explicit Options(ui::Program &program) : ui::Form(program, {QStringLiteral("Options"), 4800, 3000}) {}
+    explicit Options(runtime::Program &program) : runtime::Form(program, {QStringLiteral("Options"), 4800, 3000}) {}
 };
 
 // A window whose Form_Load opens a box, as the options window's warning does while the click that loads it runs.
-class Warned : public ui::Form
+class Warned : public runtime::Form
 {
 public:
-    explicit Warned(ui::Program &program) : ui::Form(program, {QStringLiteral("Warned"), 4800, 3000}) {}
+    explicit Warned(runtime::Program &program) : runtime::Form(program, {QStringLiteral("Warned"), 4800, 3000}) {}
     void Form_Load() override
     {
         if (box)
             box->show(QStringLiteral("WARNING"));
     }
-    static inline ui::QtMessageBox *box = nullptr;
+    static inline qtview::QtMessageBox *box = nullptr;
 };
 
-QWidget *windowOf(ui::Form &form)
+QWidget *windowOf(runtime::Form &form)
 {
-    return static_cast<ui::QtFormView *>(form.view())->widget();
+    return static_cast<qtview::QtFormView *>(form.view())->widget();
 }
 
 struct Seen
@@ -60,7 +60,7 @@ struct Seen
 };
 
 // Opens a box from handler (run as a handler of form) and reads the box while it is open; the box is then answered.
-Seen openFrom(ui::Program &program, ui::Form &form, const std::function<void()> &handler)
+Seen openFrom(runtime::Program &program, runtime::Form &form, const std::function<void()> &handler)
 {
     Seen seen;
     QTimer::singleShot(0, [&] {
@@ -89,9 +89,9 @@ private slots:
     // same box, used again by the options window, then belongs to it.
     void belongsToTheWindowWhoseCodeOpensIt()
     {
-        ui::QtViewFactory views;
+        qtview::QtViewFactory views;
         GameFixture game(&views);
-        ui::QtMessageBox box;
+        qtview::QtMessageBox box;
         box.setProgram(game.program);
         auto &arena = game.form<Arena>();
         auto &options = game.form<Options>();
@@ -116,9 +116,9 @@ private slots:
     // opens a box of no window.
     void aHiddenOrDisabledWindowOwnsNoBox()
     {
-        ui::QtViewFactory views;
+        qtview::QtViewFactory views;
         GameFixture game(&views);
-        ui::QtMessageBox box;
+        qtview::QtMessageBox box;
         box.setProgram(game.program);
         Warned::box = &box;
         auto &first = game.form<Options>();
@@ -154,9 +154,9 @@ private slots:
     // A box whose window is unloaded and freed while the box is closed is gone with it; the next box is a new one.
     void aBoxGoesWithItsWindow()
     {
-        ui::QtViewFactory views;
+        qtview::QtViewFactory views;
         GameFixture game(&views);
-        ui::QtMessageBox box;
+        qtview::QtMessageBox box;
         box.setProgram(game.program);
         auto &arena = game.form<Arena>();
         game.form<Options>().Show();
@@ -174,7 +174,7 @@ private slots:
     // A title bar's text needs the box at least as wide as its title in the desktop's bold title font.
     void aBoxIsWideEnoughForItsTitle()
     {
-        ui::QtMessageBox box;
+        qtview::QtMessageBox box;
         QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
         font.setBold(true);
         const int title = QFontMetrics(font).horizontalAdvance(QStringLiteral("Zandrel"));

@@ -7,7 +7,7 @@
 // on standard error names every folder looked in and the reason.
 #include "support/GifBytes.h"
 #include "support/StderrCapture.h"
-#include "ui/Files.h"
+#include "runtime/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,8 +135,8 @@ private slots:
             folders.append(folder);
         }
 
-        ui::FilePictureLoader loader(folders);
-        ui::Picture picture;
+        runtime::FilePictureLoader loader(folders);
+        runtime::Picture picture;
         StderrCapture capture;
         {
             OrdinaryRights rights;
@@ -168,7 +168,7 @@ private slots:
         QStringList lines;
         {
             StderrCapture capture;
-            ui::FilePictureLoader loader;
+            runtime::FilePictureLoader loader;
             QVERIFY(loader.load(QStringLiteral("ship.gif")).isNull());
             lines = capture.lines();
         }
@@ -202,7 +202,7 @@ private slots:
         QVERIFY(root.isValid());
         for (QString &folder : expected)
             folder = folder == u"." ? folder : root.filePath(folder);
-        QCOMPARE(ui::FilePictureLoader::searchOrder(root.filePath(program), dataFromProgram), expected);
+        QCOMPARE(runtime::FilePictureLoader::searchOrder(root.filePath(program), dataFromProgram), expected);
     }
 
     void searchOrderStartedInDataFolder()
@@ -213,7 +213,7 @@ private slots:
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(root.filePath(QStringLiteral("share/games/zandrel"))));
         const QStringList folders
-            = ui::FilePictureLoader::searchOrder(root.filePath(QStringLiteral("games")), "../share/games/zandrel");
+            = runtime::FilePictureLoader::searchOrder(root.filePath(QStringLiteral("games")), "../share/games/zandrel");
         QDir::setCurrent(previous);
         QCOMPARE(folders, (QStringList{".", root.filePath(QStringLiteral("games"))}));
     }

@@ -7,7 +7,7 @@
 // firing meanwhile. When the system's timerfd fails, the timers go on with Qt's timer and one line says so.
 #include "support/GameFixture.h"
 #include "support/StderrCapture.h"
-#include "ui/qt/QtScheduler.h"
+#include "qtview/QtScheduler.h"
 
 #include <QEventLoop>
 #include <QTest>
@@ -21,7 +21,7 @@
 namespace {
 
 // A message box that stays open for a while in an event loop of its own, as the real box does.
-class WaitingMessageBox : public ui::MessageBoxService
+class WaitingMessageBox : public runtime::MessageBoxService
 {
 public:
     void show(const QString &) override
@@ -33,10 +33,10 @@ public:
     int openForMs = 150;
 };
 
-class Waiter : public ui::Form
+class Waiter : public runtime::Form
 {
 public:
-    explicit Waiter(ui::Program &program) : ui::Form(program, {QStringLiteral("Waiter"), 1500, 1500})
+    explicit Waiter(runtime::Program &program) : runtime::Form(program, {QStringLiteral("Waiter"), 1500, 1500})
     {
         addTimer(A);
         addTimer(B);
@@ -59,8 +59,8 @@ public:
         --depth;
     }
 
-    ui::Timer A{*this, QStringLiteral("A"), 5, true};
-    ui::Timer B{*this, QStringLiteral("B"), 5, true};
+    runtime::Timer A{*this, QStringLiteral("A"), 5, true};
+    runtime::Timer B{*this, QStringLiteral("B"), 5, true};
     int firedA = 0;
     int firedB = 0;
     int depth = 0;
@@ -71,16 +71,16 @@ public:
 // The services of a program on the real scheduler, with no screen.
 struct RealTimeGame
 {
-    explicit RealTimeGame(ui::TimerFdCalls calls = ui::systemTimerFdCalls()) : scheduler(calls) {}
+    explicit RealTimeGame(qtview::TimerFdCalls calls = qtview::systemTimerFdCalls()) : scheduler(calls) {}
 
-    ui::QtScheduler scheduler;
+    qtview::QtScheduler scheduler;
     WaitingMessageBox messages;
-    ui::FilePictureLoader pictures;
+    runtime::FilePictureLoader pictures;
     ScriptedRandom random;
-    ui::FixedTimeOfDay timeOfDay;
-    ui::RecordingCountingLoop countingLoop;
-    ui::RecordingShell shell;
-    ui::Program program{
+    doubles::FixedTimeOfDay timeOfDay;
+    doubles::RecordingCountingLoop countingLoop;
+    doubles::RecordingShell shell;
+    runtime::Program program{
         {scheduler, messages, pictures, random, timeOfDay, countingLoop, shell, nullptr, QStringLiteral(".")}};
 };
 
@@ -129,8 +129,8 @@ private slots:
 #if defined(Q_OS_LINUX)
         QFETCH(bool, createFails);
         QFETCH(QString, failed);
-        const ui::TimerFdCalls calls = createFails ? ui::TimerFdCalls{failingCreate, ::timerfd_settime}
-                                                   : ui::TimerFdCalls{::timerfd_create, failingSetTime};
+        const qtview::TimerFdCalls calls = createFails ? qtview::TimerFdCalls{failingCreate, ::timerfd_settime}
+                                                   : qtview::TimerFdCalls{::timerfd_create, failingSetTime};
         StderrCapture errors;
         {
             RealTimeGame game(calls);

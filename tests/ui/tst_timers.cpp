@@ -10,10 +10,10 @@
 
 namespace {
 
-class Clockwork : public ui::Form
+class Clockwork : public runtime::Form
 {
 public:
-    explicit Clockwork(ui::Program &program) : ui::Form(program, {QStringLiteral("Clockwork"), 1500, 1500})
+    explicit Clockwork(runtime::Program &program) : runtime::Form(program, {QStringLiteral("Clockwork"), 1500, 1500})
     {
         addTimer(A);
         addTimer(B);
@@ -23,8 +23,8 @@ public:
     std::int64_t now() const { return runtime().scheduler.now() / 1'000'000; }
     void wait(const QString &prompt) { rtcMsgBox(prompt); }
 
-    ui::Timer A{*this, QStringLiteral("A"), 0, true};
-    ui::Timer B{*this, QStringLiteral("B"), 0, false};
+    runtime::Timer A{*this, QStringLiteral("A"), 0, true};
+    runtime::Timer B{*this, QStringLiteral("B"), 0, false};
     std::vector<std::pair<char, std::int64_t>> fired;
     std::function<void()> onA, onB;
 

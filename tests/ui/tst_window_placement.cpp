@@ -5,7 +5,7 @@
 // A window opens with its whole outer size, frame and title bar included, centred in the screen's work area; an odd
 // pixel goes to the right or below, and a window larger than the area keeps its top-left corner (its title bar)
 // inside it.
-#include "ui/qt/WindowPlacement.h"
+#include "qtview/WindowPlacement.h"
 
 #include <QTest>
 
@@ -41,7 +41,7 @@ private slots:
         QFETCH(QMargins, frame);
         QFETCH(QPoint, origin);
         const QSize outer = client.grownBy(frame);
-        QCOMPARE(ui::centredOrigin(area, outer), origin);
+        QCOMPARE(qtview::centredOrigin(area, outer), origin);
     }
 };
 

@@ -5,20 +5,20 @@
 // A fixed-size window never stays maximised or full screen; a window shown again on Wayland while another window has
 // the keyboard is mapped anew (a compositor gives a mapping window the keyboard), elsewhere only raised.
 #include "support/GameFixture.h"
-#include "ui/qt/FormWidget.h"
-#include "ui/qt/NormalState.h"
+#include "qtview/FormWidget.h"
+#include "qtview/NormalState.h"
 
 #include <QTest>
 #include <QWidget>
 
-Q_DECLARE_METATYPE(ui::WindowSystem)
+Q_DECLARE_METATYPE(qtview::WindowSystem)
 
 namespace {
 
-class Window : public ui::Form
+class Window : public runtime::Form
 {
 public:
-    explicit Window(ui::Program &program) : ui::Form(program, {QStringLiteral("Window"), 3000, 2000}) {}
+    explicit Window(runtime::Program &program) : runtime::Form(program, {QStringLiteral("Window"), 3000, 2000}) {}
 };
 
 // Counts the hide events of the widget it watches.
@@ -55,7 +55,7 @@ private slots:
         QFETCH(Qt::WindowState, state);
         QWidget window;
         window.setFixedSize(200, 100);
-        ui::keepNormalState(window);
+        qtview::keepNormalState(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.setWindowState(state);
@@ -67,19 +67,19 @@ private slots:
 
     void aWindowShownAgainWithoutTheKeyboard_data()
     {
-        QTest::addColumn<ui::WindowSystem>("windowSystem");
+        QTest::addColumn<qtview::WindowSystem>("windowSystem");
         QTest::addColumn<int>("hides");
-        QTest::newRow("Wayland: mapped anew") << ui::WindowSystem::Wayland << 1;
-        QTest::newRow("X11: raised") << ui::WindowSystem::X11 << 0;
+        QTest::newRow("Wayland: mapped anew") << qtview::WindowSystem::Wayland << 1;
+        QTest::newRow("X11: raised") << qtview::WindowSystem::X11 << 0;
     }
 
     void aWindowShownAgainWithoutTheKeyboard()
     {
-        QFETCH(ui::WindowSystem, windowSystem);
+        QFETCH(qtview::WindowSystem, windowSystem);
         QFETCH(int, hides);
         GameFixture game;
         auto &form = game.form<Window>();
-        ui::FormWidget arena(form, {}, windowSystem);
+        qtview::FormWidget arena(form, {}, windowSystem);
         arena.applyVisible(true);
         QVERIFY(QTest::qWaitForWindowExposed(&arena));
         QWidget options;

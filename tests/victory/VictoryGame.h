@@ -26,8 +26,8 @@ Q_DECLARE_METATYPE(Winner)
 struct Snapshot
 {
     std::int64_t ms = 0;
-    ui::RectTwips image1;
-    ui::RectTwips image2;
+    runtime::RectTwips image1;
+    runtime::RectTwips image2;
     QSize image1Picture; // pixels
     QSize image2Picture;
     bool image1Visible = false;
@@ -43,7 +43,7 @@ struct Snapshot
     int enabledTimers = 0;
 };
 
-inline std::array<ui::Timer *, 5> timersOf(VictoryForm &f)
+inline std::array<runtime::Timer *, 5> timersOf(VictoryForm &f)
 {
     return {&f.Timer1, &f.Timer2, &f.Timer3, &f.Timer4, &f.Timer5};
 }
@@ -66,14 +66,14 @@ inline Snapshot snapshot(VictoryForm &f, std::int64_t ms)
     s.labelEnabled = f.Label1.Enabled();
     s.moveStep = f.moveStep;
     s.pictureFile = f.pictureFile;
-    for (ui::Timer *t : timersOf(f))
+    for (runtime::Timer *t : timersOf(f))
         s.enabledTimers += t->Enabled() ? 1 : 0;
     return s;
 }
 
 // Answers with a plain picture of a chosen pixel size for the files it knows, a null picture for any other name,
 // and records every request with the window's state at that moment.
-class RecordingPictures : public ui::PictureLoader
+class RecordingPictures : public runtime::PictureLoader
 {
 public:
     struct Request
@@ -82,7 +82,7 @@ public:
         Snapshot at;
     };
 
-    ui::Picture load(const QString &fileName) override
+    runtime::Picture load(const QString &fileName) override
     {
         Request r{fileName, {}};
         if (observe)
@@ -93,7 +93,7 @@ public:
             return {};
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::magenta);
-        return ui::Picture(image);
+        return runtime::Picture(image);
     }
 
     QStringList names() const
@@ -117,10 +117,10 @@ public:
 };
 
 // A window with no timers of its own that stays loaded, so closing a victory window does not end the program.
-class HostForm : public ui::Form
+class HostForm : public runtime::Form
 {
 public:
-    explicit HostForm(ui::Program &program) : ui::Form(program, {QStringLiteral("Host"), 1500, 1200}) {}
+    explicit HostForm(runtime::Program &program) : runtime::Form(program, {QStringLiteral("Host"), 1500, 1200}) {}
 };
 
 class VictoryGame
@@ -177,14 +177,14 @@ public:
         return list;
     }
 
-    ui::VirtualScheduler clock;
-    ui::RecordingMessageBox messages{clock};
+    doubles::VirtualScheduler clock;
+    doubles::RecordingMessageBox messages{clock};
     RecordingPictures pictures;
     ScriptedRandom random;
-    ui::FixedTimeOfDay timeOfDay;
-    ui::RecordingCountingLoop countingLoop;
-    ui::RecordingShell shell;
-    ui::Program program;
+    doubles::FixedTimeOfDay timeOfDay;
+    doubles::RecordingCountingLoop countingLoop;
+    doubles::RecordingShell shell;
+    runtime::Program program;
     std::vector<Event> events;
     std::int64_t loadedAtMs = 0;
 
@@ -194,7 +194,7 @@ private:
         pictures.observe = [this, &f] { return snapshot(f, nowMs()); };
         const auto timers = timersOf(f);
         for (int i = 0; i < 5; ++i) {
-            ui::Timer &t = *timers[size_t(i)];
+            runtime::Timer &t = *timers[size_t(i)];
             t.onTimer = [this, &f, handler = t.onTimer, i] {
                 handler();
                 events.push_back({i + 1, snapshot(f, nowMs())});

@@ -72,7 +72,7 @@ private slots:
         game.closeBox(winner);
         QVERIFY(!game.isLoaded(winner));
         QVERIFY(!game.program.hasEnded());
-        QCOMPARE(game.clock.nextDeadline(), ui::Nanos(-1));
+        QCOMPARE(game.clock.nextDeadline(), runtime::Nanos(-1));
         const size_t events = game.events.size();
         const size_t requests = game.pictures.requests.size();
         game.clock.advanceMs(30'000);

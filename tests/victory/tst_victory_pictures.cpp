@@ -94,7 +94,7 @@ private slots:
         VictoryGame game;
         VictoryForm &f = game.show(winner);
         const float shipLeft = f.Image1.Left();
-        const ui::RectTwips winnerBox = f.Image2.rect();
+        const runtime::RectTwips winnerBox = f.Image2.rect();
         QVERIFY(f.pictureFile.isEmpty());
         game.clock.advanceMs(60'000);
 
@@ -177,7 +177,7 @@ private slots:
         // The animation and the program went on to the end.
         QVERIFY(f.Label1.Caption().endsWith(u"Well Done!"));
         QVERIFY(!game.program.hasEnded());
-        for (ui::Timer *timer : timersOf(f))
+        for (runtime::Timer *timer : timersOf(f))
             QVERIFY(!timer->Enabled());
 
         // One line for each file that could not be shown, naming it, in the order they were asked for.

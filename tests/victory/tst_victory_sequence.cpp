@@ -87,7 +87,7 @@ private slots:
             QCOMPARE(game.events[i].after.enabledTimers, i + 1 < game.events.size() ? 1 : 0);
         }
         QCOMPARE(game.events.back().timer, 5);
-        QCOMPARE(game.clock.nextDeadline(), ui::Nanos(-1));
+        QCOMPARE(game.clock.nextDeadline(), runtime::Nanos(-1));
     }
 
     void liftOffAndFlight_data() { addWinners(); }
@@ -342,7 +342,7 @@ private slots:
         QCOMPARE(f.Width(), 4770.f);
         QCOMPARE(f.Height(), 3570.f);
         QStringList order;
-        for (const ui::Control *c : f.stacking())
+        for (const runtime::Control *c : f.stacking())
             order << c->name();
         QCOMPARE(order, torvak ? QStringList({"Label1", "Image2", "Image1", "Line1"})
                                : QStringList({"Label1", "Image2", "Line1", "Image1"}));
@@ -351,7 +351,7 @@ private slots:
         QCOMPARE(f.Line1.Left(), 3240.f);
         QCOMPARE(f.Line1.Top(), 2880.f);
         QVERIFY(!f.Line1.Visible());
-        QCOMPARE(f.Line1.look().outline, torvak ? ui::Shape::Outline::Rectangle : ui::Shape::Outline::Circle);
+        QCOMPARE(f.Line1.look().outline, torvak ? runtime::Shape::Outline::Rectangle : runtime::Shape::Outline::Circle);
         QCOMPARE(f.Line1.look().borderWidth, torvak ? 3 : 1);
 
         // The ship takes its built-in picture's size and does not stretch; the winner is stretched to its box.
@@ -378,11 +378,11 @@ private slots:
         QCOMPARE(f.Label1.look().font.family, QStringLiteral("Rockwell Extra Bold"));
         QCOMPARE(f.Label1.look().font.pointSize, 14.25);
         QCOMPARE(f.Label1.look().foreColor, QColor(255, 255, 0));
-        QCOMPARE(f.Label1.look().align, ui::Align::Centre);
+        QCOMPARE(f.Label1.look().align, runtime::Align::Centre);
 
         // Only Timer1 runs; Melzin's Timer3 has no interval until the picture change writes one.
         QCOMPARE(f.Timer3.Interval(), torvak ? 100 : 0);
-        for (ui::Timer *timer : timersOf(f))
+        for (runtime::Timer *timer : timersOf(f))
             QCOMPARE(timer->Enabled(), timer == &f.Timer1);
     }
 };

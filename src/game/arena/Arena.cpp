@@ -6,8 +6,8 @@
 #include "Arena.h"
 
 #include "assets/BuiltIn.h"
-#include "ui/Conversions.h"
-#include "ui/Program.h"
+#include "runtime/Conversions.h"
+#include "runtime/Program.h"
 #include "victory/VictoryForms.h"
 
 #include <algorithm>
@@ -25,24 +25,24 @@ using assets::builtIn;
 // half(s), quarter(s): the size rounded into 32 bits, then divided with the remainder dropped.
 std::int32_t half(float size)
 {
-    return ui::toInt32(size) / 2;
+    return runtime::toInt32(size) / 2;
 }
 
 std::int32_t quarter(float size)
 {
-    return ui::toInt32(size) / 4;
+    return runtime::toInt32(size) / 4;
 }
 
 // A centre or reference point: position plus half or quarter, added in double precision, rounded into 16 bits.
 std::int16_t point(float position, std::int32_t offset)
 {
-    return ui::toInt16(double(position) + offset);
+    return runtime::toInt16(double(position) + offset);
 }
 
 // The limit of a distance test: two sizes added, rounded into 32 bits, divided with the remainder dropped.
 std::int32_t limit(float a, float b, int divisor)
 {
-    return ui::toInt32(a + b) / divisor;
+    return runtime::toInt32(a + b) / divisor;
 }
 
 // Distance tests are strict: a ball exactly at the limit is not caught.
@@ -57,19 +57,19 @@ struct Point
     std::int16_t y;
 };
 
-Point centreOf(const ui::Image &image)
+Point centreOf(const runtime::Image &image)
 {
     return {point(image.Left(), half(image.Width())), point(image.Top(), half(image.Height()))};
 }
 
 // The hole's reference point is a quarter of its size in from its corner, not its middle.
-Point referenceOf(const ui::Image &hole)
+Point referenceOf(const runtime::Image &hole)
 {
     return {point(hole.Left(), quarter(hole.Width())), point(hole.Top(), quarter(hole.Height()))};
 }
 
 // Whether the ball is within the limits of another sprite: the vertical distance first, then the horizontal.
-bool reaches(const ui::Image &ball, Point ballAt, const ui::Image &other, Point otherAt, int divisor)
+bool reaches(const runtime::Image &ball, Point ballAt, const runtime::Image &other, Point otherAt, int divisor)
 {
     return near(ballAt.y, otherAt.y, limit(other.Height(), ball.Height(), divisor))
         && near(ballAt.x, otherAt.x, limit(other.Width(), ball.Width(), divisor));
@@ -108,7 +108,7 @@ constexpr std::array<HoleThrow, 4> holeThrows{{
 // The two paddles, left then right, and the horizontal sign of a ball that moves towards each.
 struct Paddle
 {
-    ui::Image ArenaForm::*picture;
+    runtime::Image ArenaForm::*picture;
     PaddleRules ArenaRules::*rules;
     int towards;
 };
@@ -138,10 +138,10 @@ ArenaRules withComputerAt(PaddleRules ArenaRules::*paddle, ArenaRules rules)
 }
 
 // Torvak's paddle is the same in both arenas.
-const PaddleRules torvakAtTheKeys{{240, 2280}, Keys{ui::keyA, ui::keyZ}};
+const PaddleRules torvakAtTheKeys{{240, 2280}, Keys{runtime::keyA, runtime::keyZ}};
 
 // Holds a paddle inside the arena.
-void holdInside(ui::Image &paddle)
+void holdInside(runtime::Image &paddle)
 {
     if (paddle.Top() <= paddleTopLimit)
         paddle.setTop(paddleTopReset);
@@ -150,7 +150,7 @@ void holdInside(ui::Image &paddle)
 }
 
 template <typename Winner>
-void show(ui::Program &program)
+void show(runtime::Program &program)
 {
     program.form<Winner>().Show();
 }
@@ -172,7 +172,7 @@ const ArenaRules twoPlayerRules{
     .hole = {3360, 2160},
     .keyStep = 200,
     .p1 = torvakAtTheKeys,
-    .p2 = {{7080, 2400}, Keys{ui::keyUp, ui::keyDown}},
+    .p2 = {{7080, 2400}, Keys{runtime::keyUp, runtime::keyDown}},
     .left = ArenaExit{3, torvakLoosesALife, melzinWinsTheBattle, &show<victory::Form6>},
     .right = ArenaExit{3, melzinLoosesALife, torvakWinsTheBattle, &show<victory::Form5>},
     .p2Stacking = P2Stacking::BetweenBallAndP1,
@@ -194,8 +194,8 @@ const ArenaRules practiceRules{
     .p2Stacking = P2Stacking::InFrontOfAll,
 };
 
-ArenaForm::ArenaForm(ui::Program &program, const ArenaRules &rules)
-    : ui::Form(program, {rules.caption, rules.clientWidth, rules.clientHeight}),
+ArenaForm::ArenaForm(runtime::Program &program, const ArenaRules &rules)
+    : runtime::Form(program, {rules.caption, rules.clientWidth, rules.clientHeight}),
       imgBlackHole(*this, QStringLiteral("imgBlackHole"), rules.hole.left, rules.hole.top,
                    builtIn(PictureId::BlackHole)),
       imgBall(*this, QStringLiteral("imgBall"), ballStart.left, ballStart.top, builtIn(PictureId::Earth)),
@@ -219,11 +219,11 @@ void ArenaForm::seatComputers()
     }
 }
 
-Seat ArenaForm::seatAt(ui::Image ArenaForm::*picture)
+Seat ArenaForm::seatAt(runtime::Image ArenaForm::*picture)
 {
     const auto seated = std::find_if(paddles.begin(), paddles.end(),
                                      [&](const Paddle &candidate) { return candidate.picture == picture; });
-    ui::Image &paddle = this->*picture;
+    runtime::Image &paddle = this->*picture;
     return {*this, Timer1, imgBall, ballDir, imgBlackHole, paddle, seated->towards, Height() - bottomWallMargin,
             paddleTopReset, paddleBottomReset, m_rules.keyStep,
             [this, &paddle](int sign) { stepPaddle(paddle, sign); }};
@@ -231,13 +231,13 @@ Seat ArenaForm::seatAt(ui::Image ArenaForm::*picture)
 
 void ArenaForm::addBackdrop()
 {
-    const ui::Picture starField = builtIn(PictureId::StarField);
+    const runtime::Picture starField = builtIn(PictureId::StarField);
     for (int i = 0; i < starFieldCount; ++i) {
         const Place place = starFieldPlaces[std::size_t(i)];
         imgStars.emplace_back(*this, QStringLiteral("imgStars(%1)").arg(i), place.left, place.top, starField);
         imgStars.back().setFixed(true);
     }
-    const ui::Picture tile = builtIn(PictureId::StarTile);
+    const runtime::Picture tile = builtIn(PictureId::StarTile);
     for (int i = 0; i < tileCount; ++i) {
         const Place place = tilePlace(i);
         Image1.emplace_back(*this, QStringLiteral("Image1(%1)").arg(i), place.left, place.top, tile);
@@ -247,7 +247,7 @@ void ArenaForm::addBackdrop()
 
 void ArenaForm::stackControls()
 {
-    std::vector<ui::Control *> order;
+    std::vector<runtime::Control *> order;
     if (m_rules.p2Stacking == P2Stacking::InFrontOfAll)
         order.push_back(&imgP2);
     for (int i = starFieldCount - 1; i >= 0; --i)
@@ -331,7 +331,7 @@ void ArenaForm::reboundFromPaddles()
 }
 
 // A ball moving away from a paddle is never turned by it.
-void ArenaForm::reboundFrom(const ui::Image &paddle, int towards)
+void ArenaForm::reboundFrom(const runtime::Image &paddle, int towards)
 {
     if (!reaches(imgBall, centreOf(imgBall), paddle, centreOf(paddle), paddleDivisor))
         return;
@@ -401,16 +401,16 @@ void ArenaForm::Form_KeyUp(int KeyCode, int Shift)
     }
 }
 
-void ArenaForm::stepPaddle(ui::Image &paddle, int sign)
+void ArenaForm::stepPaddle(runtime::Image &paddle, int sign)
 {
     paddle.setTop(paddle.Top() + float(sign) * m_rules.keyStep);
 }
 
-Form1::Form1(ui::Program &program)
+Form1::Form1(runtime::Program &program)
     : ArenaForm(program, program.module<Players>().computerPlaysMelzin ? againstComputerRules : twoPlayerRules)
 {
 }
 
-Form3::Form3(ui::Program &program) : ArenaForm(program, practiceRules) {}
+Form3::Form3(runtime::Program &program) : ArenaForm(program, practiceRules) {}
 
 } // namespace arena

@@ -8,8 +8,8 @@
 #include "Backdrop.h"
 #include "BallDir.h"
 #include "ComputerPlayer.h"
-#include "ui/Form.h"
-#include "ui/KeyCodes.h"
+#include "runtime/Form.h"
+#include "runtime/KeyCodes.h"
 
 #include <QString>
 #include <array>
@@ -24,7 +24,7 @@ namespace arena {
 enum class ArenaKind { TwoPlayer, Practice };
 
 // Shows the window of the player who won a battle.
-using ShowWinner = void (*)(ui::Program &);
+using ShowWinner = void (*)(runtime::Program &);
 
 // A side the ball leaves the arena by, and the lives of the player who guards it.
 struct ArenaExit
@@ -96,7 +96,7 @@ struct Players
     bool computerPlaysMelzin = false;
 };
 
-class ArenaForm : public ui::Form
+class ArenaForm : public runtime::Form
 {
 public:
     ArenaKind kind() const { return m_rules.kind; }
@@ -108,7 +108,7 @@ public:
     // One step of the game: exits, walls, move, paddles, black hole, paddle limits; every step runs in this order.
     void ArenaTick();
     // What a player at imgP1 or imgP2 sees of this arena, and its paddle's key step.
-    Seat seatAt(ui::Image ArenaForm::*paddle);
+    Seat seatAt(runtime::Image ArenaForm::*paddle);
 
     // The arena state.
     std::int16_t livesP1 = 0; // only where the left side is an exit
@@ -118,16 +118,16 @@ public:
     std::int16_t ballSpeedY = 0;
 
     // Listed front to back as the two-player arena draws them; where imgP2 stands is in the rules.
-    std::deque<ui::Image> imgStars;
-    ui::Image imgBlackHole;
-    ui::Image imgBall;
-    ui::Image imgP2;
-    ui::Image imgP1;
-    std::deque<ui::Image> Image1;
-    ui::Timer Timer1;
+    std::deque<runtime::Image> imgStars;
+    runtime::Image imgBlackHole;
+    runtime::Image imgBall;
+    runtime::Image imgP2;
+    runtime::Image imgP1;
+    std::deque<runtime::Image> Image1;
+    runtime::Timer Timer1;
 
 protected:
-    ArenaForm(ui::Program &program, const ArenaRules &rules);
+    ArenaForm(runtime::Program &program, const ArenaRules &rules);
 
 private:
     void addBackdrop();
@@ -147,9 +147,9 @@ private:
     // A life lost on one side, or the battle's end when it was the last one.
     void applyExit(std::int16_t &lives, const ArenaExit &exit);
     // Turns a ball that moves towards the paddle (towards: the sign of that move) and speeds it up.
-    void reboundFrom(const ui::Image &paddle, int towards);
+    void reboundFrom(const runtime::Image &paddle, int towards);
     // One key step up (-1) or down (+1), for a key release or a move of the computer; the tick's clamps hold it.
-    void stepPaddle(ui::Image &paddle, int sign);
+    void stepPaddle(runtime::Image &paddle, int sign);
 
     ArenaRules m_rules;
     // The computer at imgP1 and at imgP2, where the rules seat it.
@@ -160,14 +160,14 @@ private:
 class Form1 : public ArenaForm
 {
 public:
-    explicit Form1(ui::Program &program);
+    explicit Form1(runtime::Program &program);
 };
 
 // The practice arena: Torvak alone against a wall on the right.
 class Form3 : public ArenaForm
 {
 public:
-    explicit Form3(ui::Program &program);
+    explicit Form3(runtime::Program &program);
 };
 
 } // namespace arena

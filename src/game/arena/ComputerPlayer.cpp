@@ -26,7 +26,7 @@ struct PathEnd
 // The ball's centre X at which the paddle reaches it: half the two widths before the paddle's centre.
 float reachOf(const Seat &seat)
 {
-    const ui::Image &paddle = seat.paddle;
+    const runtime::Image &paddle = seat.paddle;
     return paddle.Left() + paddle.Width() / 2 - float(seat.towards) * (paddle.Width() + seat.ball.Width()) / 2;
 }
 
@@ -34,8 +34,8 @@ float reachOf(const Seat &seat)
 // point, a quarter of the hole's size in from its corner.
 bool inTheHole(const Seat &seat, float x, float y)
 {
-    const ui::Image &hole = seat.hole;
-    const ui::Image &ball = seat.ball;
+    const runtime::Image &hole = seat.hole;
+    const runtime::Image &ball = seat.ball;
     return std::abs(y - (hole.Top() + hole.Height() / 4)) < (hole.Height() + ball.Height()) / 5
         && std::abs(x - (hole.Left() + hole.Width() / 4)) < (hole.Width() + ball.Width()) / 5;
 }
@@ -87,7 +87,7 @@ float facing(const Seat &seat, float ballTop)
 // A throw towards the paddle leaves the hole's near edge at the Top the hole took the ball at, going up or down.
 float readyForAThrow(const Seat &seat, float takenAt)
 {
-    const ui::Image &hole = seat.hole;
+    const runtime::Image &hole = seat.hole;
     const float edge = seat.towards > 0 ? hole.Left() + hole.Width() + seat.ball.Width() / 2
                                         : hole.Left() - seat.ball.Width() / 2;
     const float run = std::max(0.f, float(seat.towards) * (reachOf(seat) - edge));

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "BallDir.h"
-#include "ui/Controls.h"
-#include "ui/Form.h"
-#include "ui/Timer.h"
+#include "runtime/Controls.h"
+#include "runtime/Form.h"
+#include "runtime/Timer.h"
 
 #include <cstdint>
 #include <deque>
@@ -34,12 +34,12 @@ inline constexpr Pace computerPace{75, 150, 450};
 // What a player at one paddle sees of the arena, and the one thing it can do there: a key step of its paddle.
 struct Seat
 {
-    ui::Form &arena;        // a disabled arena takes no key, and no move of the computer either
-    const ui::Timer &tick;  // the arena's timer: the game goes on while it counts
-    const ui::Image &ball;
+    runtime::Form &arena;        // a disabled arena takes no key, and no move of the computer either
+    const runtime::Timer &tick;  // the arena's timer: the game goes on while it counts
+    const runtime::Image &ball;
     const BallDir &ballDir;
-    const ui::Image &hole;
-    const ui::Image &paddle;
+    const runtime::Image &hole;
+    const runtime::Image &paddle;
     int towards;            // the horizontal sign of a ball that comes towards this paddle
     float bottomWall;       // the ball turns up at this Top, and down at Top 0
     float highest;          // the Tops the arena holds the paddle between
@@ -76,7 +76,7 @@ public:
     ComputerPlayer &operator=(const ComputerPlayer &) = delete;
 
     // Its timer, which the arena holds with its own: it stops when the arena goes.
-    ui::Timer &timer() { return m_timer; }
+    runtime::Timer &timer() { return m_timer; }
 
 private:
     void look();
@@ -87,7 +87,7 @@ private:
     int m_pace;          // looks from one move to the next
     int m_sinceMove;     // looks since the last move, up to m_pace
     std::deque<Sight> m_seen; // the looks not answered yet, oldest first
-    ui::Timer m_timer;
+    runtime::Timer m_timer;
 };
 
 } // namespace arena

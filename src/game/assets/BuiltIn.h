@@ -6,13 +6,13 @@
 #pragma once
 
 #include "assets/Pictures.h"
-#include "ui/Picture.h"
+#include "runtime/Picture.h"
 
 namespace assets {
 
-inline ui::Picture builtIn(PictureId id)
+inline runtime::Picture builtIn(PictureId id)
 {
-    return ui::Picture(picture(id));
+    return runtime::Picture(picture(id));
 }
 
 } // namespace assets

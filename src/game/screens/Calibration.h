@@ -5,7 +5,7 @@
 // The counting loop whose run time the options window measures.
 #pragma once
 
-#include "ui/Services.h"
+#include "runtime/Services.h"
 
 namespace screens {
 
@@ -17,7 +17,7 @@ inline constexpr double calibrationBound = 1'000'000;
 [[gnu::noinline]] double runCalibrationLoop();
 
 // The real loop, as the program's counting loop service.
-class CalibrationLoop : public ui::CountingLoop
+class CalibrationLoop : public runtime::CountingLoop
 {
 public:
     void run() override;

@@ -5,7 +5,7 @@
 // The text form of the game speed.
 #include "Module1.h"
 
-#include "ui/Conversions.h"
+#include "runtime/Conversions.h"
 
 namespace screens {
 
@@ -14,7 +14,7 @@ QString textForm(const Variant &value, const QString &decimalSeparator)
     if (const auto *text = std::get_if<QString>(&value))
         return *text;
     if (const auto *number = std::get_if<double>(&value))
-        return ui::defaultTextForm(*number, decimalSeparator);
+        return runtime::defaultTextForm(*number, decimalSeparator);
     return QString();
 }
 

@@ -8,8 +8,8 @@
 #include "arena/Arena.h"
 #include "assets/BuiltIn.h"
 #include "assets/Pictures.h"
-#include "ui/Conversions.h"
-#include "ui/Program.h"
+#include "runtime/Conversions.h"
+#include "runtime/Program.h"
 
 namespace screens {
 
@@ -21,17 +21,17 @@ using assets::builtIn;
 // The second measurement in seconds times this gives the proposed speed; a 16-bit integer times a double.
 constexpr std::int16_t speedFactor = 400;
 
-ui::CommandButton::Look yellowButton()
+runtime::CommandButton::Look yellowButton()
 {
-    ui::CommandButton::Look look;
+    runtime::CommandButton::Look look;
     look.graphical = true;
     look.backColor = Qt::yellow;
     return look;
 }
 
-ui::Label::Look yellowOnBlack(ui::Align align, ui::FontSpec font = {})
+runtime::Label::Look yellowOnBlack(runtime::Align align, runtime::FontSpec font = {})
 {
-    ui::Label::Look look;
+    runtime::Label::Look look;
     look.foreColor = Qt::yellow;
     look.backColor = Qt::black;
     look.align = align;
@@ -54,8 +54,8 @@ const QString Form2::warning =
 const QString Form2::instructions = QStringLiteral(
     "Player 1 up = 'A' | player 1 down = Z | player 2 up = 'up' | player 2 down = 'down'");
 
-Form2::Form2(ui::Program &program)
-    : ui::Form(program, {QStringLiteral("Options"), 4680, 2685}),
+Form2::Form2(runtime::Program &program)
+    : runtime::Form(program, {QStringLiteral("Options"), 4680, 2685}),
       cmdExit(*this, QStringLiteral("cmdExit"), {3600, 2160, 975, 375}, QStringLiteral("Exit"), yellowButton(), 8),
       cmdControls(*this, QStringLiteral("cmdControls"), {1680, 2160, 1215, 375}, QStringLiteral("Instructions"),
                   yellowButton(), 7),
@@ -70,10 +70,10 @@ Form2::Form2(ui::Program &program)
       Image1(*this, QStringLiteral("Image1"), 3360, 840, builtIn(PictureId::BlackHole)),
       Image2(*this, QStringLiteral("Image2"), 3240, 480, builtIn(PictureId::StarField)),
       Label1(*this, QStringLiteral("Label1"), {240, 480, 1095, 255}, QStringLiteral("Game Speed"),
-             yellowOnBlack(ui::Align::Left)),
+             yellowOnBlack(runtime::Align::Left)),
       lblOptionsHeader(*this, QStringLiteral("lblOptionsHeader"), {120, 0, 4335, 375},
                        QStringLiteral("In Game Options"),
-                       yellowOnBlack(ui::Align::Centre, {QStringLiteral("Sans Serif"), 13.5, 700, false, true}))
+                       yellowOnBlack(runtime::Align::Centre, {QStringLiteral("Sans Serif"), 13.5, 700, false, true}))
 {
     lblOptionsHeader.setTabIndex(0);
     Label1.setTabIndex(2);
@@ -100,7 +100,7 @@ void Form2::Form_Load()
     m.calibrationStart = rtcGetTimer();
     runtime().countingLoop.run();
     // The first measurement covers the loop; its text is replaced below before the window is shown.
-    txtProcessorSpeed.setText(ui::defaultTextForm(rtcGetTimer() - m.calibrationStart, separator));
+    txtProcessorSpeed.setText(runtime::defaultTextForm(rtcGetTimer() - m.calibrationStart, separator));
     // The second covers the loop and the text write above.
     m.gameSpeed = rtcGetTimer() - m.calibrationStart;
     m.gameSpeed = std::get<double>(m.gameSpeed) * speedFactor;
@@ -123,7 +123,7 @@ void Form2::txtProcessorSpeed_Change()
 
 std::int32_t Form2::battleInterval()
 {
-    return ui::floorToInt32(ui::rtcR8ValFromBstr(textForm(module1().gameSpeed, runtime().decimalSeparator)));
+    return runtime::floorToInt32(runtime::rtcR8ValFromBstr(textForm(module1().gameSpeed, runtime().decimalSeparator)));
 }
 
 // Each line refers to its window anew, as any reference loads a window that is not loaded. Nothing else changes:

@@ -6,16 +6,16 @@
 #pragma once
 
 #include "Module1.h"
-#include "ui/Form.h"
+#include "runtime/Form.h"
 
 #include <cstdint>
 
 namespace screens {
 
-class Form2 : public ui::Form
+class Form2 : public runtime::Form
 {
 public:
-    explicit Form2(ui::Program &program);
+    explicit Form2(runtime::Program &program);
 
     static const QString warning;
     static const QString instructions;
@@ -33,17 +33,17 @@ public:
     std::int32_t battleInterval();
 
     // Front to back.
-    ui::CommandButton cmdExit;
-    ui::CommandButton cmdControls;
-    ui::CommandButton cmdOk;
-    ui::Frame frmPlayers;
-    ui::OptionButton optTwo;
-    ui::OptionButton optOne;
-    ui::TextBox txtProcessorSpeed;
-    ui::Image Image1;
-    ui::Image Image2;
-    ui::Label Label1;
-    ui::Label lblOptionsHeader;
+    runtime::CommandButton cmdExit;
+    runtime::CommandButton cmdControls;
+    runtime::CommandButton cmdOk;
+    runtime::Frame frmPlayers;
+    runtime::OptionButton optTwo;
+    runtime::OptionButton optOne;
+    runtime::TextBox txtProcessorSpeed;
+    runtime::Image Image1;
+    runtime::Image Image2;
+    runtime::Label Label1;
+    runtime::Label lblOptionsHeader;
 
 private:
     Module1 &module1();

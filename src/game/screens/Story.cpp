@@ -7,7 +7,7 @@
 
 #include "Options.h"
 #include "assets/BuiltIn.h"
-#include "ui/Program.h"
+#include "runtime/Program.h"
 
 namespace screens {
 
@@ -30,26 +30,26 @@ struct Place
 // Image4(0) to Image4(5).
 constexpr Place image4Places[] = {{360, 1320}, {120, 1800}, {360, 2280}, {120, 2640}, {120, 3120}, {120, 1200}};
 
-ui::CommandButton::Look pictureButton(PictureId picture, ui::FontSpec font, const QString &accessibleName)
+runtime::CommandButton::Look pictureButton(PictureId picture, runtime::FontSpec font, const QString &accessibleName)
 {
     return {true, red, builtIn(picture), std::move(font), accessibleName};
 }
 
-ui::Label::Look nameLook(ui::Align align)
+runtime::Label::Look nameLook(runtime::Align align)
 {
-    ui::Label::Look look;
+    runtime::Label::Look look;
     look.foreColor = red;
     look.transparent = true;
     look.align = align;
     return look;
 }
 
-ui::Label::Look yellowCentred(ui::FontSpec font)
+runtime::Label::Look yellowCentred(runtime::FontSpec font)
 {
-    ui::Label::Look look;
+    runtime::Label::Look look;
     look.foreColor = yellow;
     look.backColor = black;
-    look.align = ui::Align::Centre;
+    look.align = runtime::Align::Centre;
     look.font = std::move(font);
     return look;
 }
@@ -66,8 +66,8 @@ const QString Form4::page3 = QStringLiteral(
     "It is up to the only human who has enough power to defeat Melzin.  Will Torvak save the earth?  It is up to "
     "you and your guidance now.");
 
-Form4::Form4(ui::Program &program)
-    : ui::Form(program, {QStringLiteral("The Story So Far..."), 6840, 4125}),
+Form4::Form4(runtime::Program &program)
+    : runtime::Form(program, {QStringLiteral("The Story So Far..."), 6840, 4125}),
       Timer2(*this, QStringLiteral("Timer2"), pageInterval, true),
       Timer1(*this, QStringLiteral("Timer1"), pageInterval, true),
       cmdExit(*this, QStringLiteral("cmdExit"), {2040, 3120, 1575, 615}, QString(),
@@ -79,9 +79,9 @@ Form4::Form4(ui::Program &program)
       txtStory(*this, QStringLiteral("txtStory"), {1680, 1080, 4935, 1815}, QString(),
                yellowCentred({QStringLiteral("Sans Serif"), 12, 700})),
       lblMelzin(*this, QStringLiteral("lblMelzin"), {240, 3480, 615, 255}, QStringLiteral("Melzin"),
-                nameLook(ui::Align::Right)),
+                nameLook(runtime::Align::Right)),
       lblTorvak(*this, QStringLiteral("lblTorvak"), {600, 1080, 735, 255}, QStringLiteral("Torvak"),
-                nameLook(ui::Align::Left)),
+                nameLook(runtime::Align::Left)),
       Image6(*this, QStringLiteral("Image6"), 600, 2520, builtIn(PictureId::EarthStory)),
       Image5(*this, QStringLiteral("Image5"), 600, 1800, builtIn(PictureId::BlackHole)),
       Image3(*this, QStringLiteral("Image3"), 120, 720, builtIn(PictureId::StarTile)),
@@ -90,7 +90,7 @@ Form4::Form4(ui::Program &program)
       lblHead(*this, QStringLiteral("lblHead"), {240, 120, 6375, 615}, QStringLiteral("Zandrel"),
               yellowCentred({QStringLiteral("Rockwell Extra Bold"), 20.25, 800, true, true}))
 {
-    const ui::Picture tile = builtIn(PictureId::StarTile);
+    const runtime::Picture tile = builtIn(PictureId::StarTile);
     for (size_t i = 0; i < std::size(image4Places); ++i)
         Image4.emplace_back(*this, QStringLiteral("Image4(%1)").arg(i), image4Places[i].left, image4Places[i].top,
                             tile);
@@ -100,7 +100,7 @@ Form4::Form4(ui::Program &program)
     lblMelzin.setTabIndex(2);
     txtStory.setTabIndex(5);
 
-    std::vector<ui::Control *> order{&txtStory, &lblMelzin, &lblTorvak, &Image6, &Image5};
+    std::vector<runtime::Control *> order{&txtStory, &lblMelzin, &lblTorvak, &Image6, &Image5};
     for (auto it = Image4.rbegin(); it != Image4.rend(); ++it)
         order.push_back(&*it);
     order.insert(order.end(), {&Image3, &Image2, &Image1, &lblHead});

@@ -5,16 +5,16 @@
 // The story window that opens the game: three pages of background, Play and Exit.
 #pragma once
 
-#include "ui/Form.h"
+#include "runtime/Form.h"
 
 #include <deque>
 
 namespace screens {
 
-class Form4 : public ui::Form
+class Form4 : public runtime::Form
 {
 public:
-    explicit Form4(ui::Program &program);
+    explicit Form4(runtime::Program &program);
 
     static const QString page1;
     static const QString page2;
@@ -27,20 +27,20 @@ public:
     void cmdExit_Click();
 
     // Front to back.
-    ui::Timer Timer2;
-    ui::Timer Timer1;
-    ui::CommandButton cmdExit;
-    ui::CommandButton Command1;
-    ui::Label txtStory;
-    ui::Label lblMelzin;
-    ui::Label lblTorvak;
-    ui::Image Image6;
-    ui::Image Image5;
-    std::deque<ui::Image> Image4; // indices 0 to 5
-    ui::Image Image3;
-    ui::Image Image2;
-    ui::Image Image1;
-    ui::Label lblHead;
+    runtime::Timer Timer2;
+    runtime::Timer Timer1;
+    runtime::CommandButton cmdExit;
+    runtime::CommandButton Command1;
+    runtime::Label txtStory;
+    runtime::Label lblMelzin;
+    runtime::Label lblTorvak;
+    runtime::Image Image6;
+    runtime::Image Image5;
+    std::deque<runtime::Image> Image4; // indices 0 to 5
+    runtime::Image Image3;
+    runtime::Image Image2;
+    runtime::Image Image1;
+    runtime::Label lblHead;
 };
 
 } // namespace screens

@@ -6,7 +6,7 @@
 #include "VictoryForms.h"
 
 #include "assets/BuiltIn.h"
-#include "ui/Program.h"
+#include "runtime/Program.h"
 
 namespace victory {
 
@@ -17,12 +17,12 @@ using assets::PictureId;
 constexpr float designClientWidth = 4680;
 constexpr float designClientHeight = 3195;
 
-ui::Label::Look labelLook()
+runtime::Label::Look labelLook()
 {
-    ui::Label::Look look;
+    runtime::Label::Look look;
     look.foreColor = Qt::yellow;
     look.backColor = Qt::black;
-    look.align = ui::Align::Centre;
+    look.align = runtime::Align::Centre;
     look.wordWrap = true;
     look.font = {QStringLiteral("Rockwell Extra Bold"), 14.25, 700};
     return look;
@@ -41,7 +41,7 @@ const VictoryConstants torvakWins{
     .shipTop = 2640,
     .shipPicture = PictureId::MelzinShip,
     .shotRect = {3240, 2880, 15, 375},
-    .shotLook = {ui::Shape::Outline::Rectangle, 3, Qt::yellow, Qt::yellow},
+    .shotLook = {runtime::Shape::Outline::Rectangle, 3, Qt::yellow, Qt::yellow},
     .shotStart = std::nullopt,
     .shotInFrontOfShip = false,
     .timer1Interval = 250,
@@ -78,7 +78,7 @@ const VictoryConstants melzinWins{
     .shipPicture = PictureId::TorvakShip,
     .shotRect = {3840, 2880, 375, 255},
     // A red disc with a yellow rim: a fill colour is set but no fill pattern, so the back colour shows.
-    .shotLook = {ui::Shape::Outline::Circle, 1, Qt::red, Qt::yellow},
+    .shotLook = {runtime::Shape::Outline::Circle, 1, Qt::red, Qt::yellow},
     .shotStart = PointTwips{3240, 2880},
     .shotInFrontOfShip = true,
     .timer1Interval = 50,
@@ -103,8 +103,8 @@ const VictoryConstants melzinWins{
     .finalWinnerFile = QStringLiteral("melzin.gif"),
 };
 
-VictoryForm::VictoryForm(ui::Program &program, const VictoryConstants &c)
-    : ui::Form(program, {c.caption, designClientWidth, designClientHeight}),
+VictoryForm::VictoryForm(runtime::Program &program, const VictoryConstants &c)
+    : runtime::Form(program, {c.caption, designClientWidth, designClientHeight}),
       Label1(*this, QStringLiteral("Label1"), c.labelRect, c.labelCaption, labelLook(), false, false),
       Image2(*this, QStringLiteral("Image2"), c.winnerRect.left, c.winnerRect.top, assets::builtIn(c.winnerPicture),
              true, c.winnerRect.width, c.winnerRect.height),
@@ -123,7 +123,7 @@ VictoryForm::VictoryForm(ui::Program &program, const VictoryConstants &c)
     else
         setStacking({&Label1, &Image2, &Image1, &Line1});
 
-    for (ui::Timer *timer : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5})
+    for (runtime::Timer *timer : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5})
         addTimer(*timer);
     Timer1.onTimer = [this] { Timer1_Timer(); };
     Timer2.onTimer = [this] { Timer2_Timer(); };
@@ -132,7 +132,7 @@ VictoryForm::VictoryForm(ui::Program &program, const VictoryConstants &c)
     Timer5.onTimer = [this] { Timer5_Timer(); };
 }
 
-void VictoryForm::loadInto(ui::Image &image, const QString &fileName)
+void VictoryForm::loadInto(runtime::Image &image, const QString &fileName)
 {
     pictureFile = fileName;
     image.setPicture(LoadPicture(pictureFile));

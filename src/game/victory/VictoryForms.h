@@ -6,7 +6,7 @@
 #pragma once
 
 #include "assets/Pictures.h"
-#include "ui/Form.h"
+#include "runtime/Form.h"
 
 #include <QString>
 #include <cstdint>
@@ -27,12 +27,12 @@ struct VictoryConstants
     QString caption;
 
     // Label1, the closing text: shown with its design caption when the rise ends, then changed to closingText.
-    ui::RectTwips labelRect;
+    runtime::RectTwips labelRect;
     QString labelCaption;
     QString closingText;
 
     // Image2, the winner: Stretch on, so its size never changes.
-    ui::RectTwips winnerRect;
+    runtime::RectTwips winnerRect;
     assets::PictureId winnerPicture;
 
     // Image1, the loser's ship and later the explosion: Stretch off, sized by its picture.
@@ -41,8 +41,8 @@ struct VictoryConstants
     assets::PictureId shipPicture;
 
     // Line1, the shot.
-    ui::RectTwips shotRect;
-    ui::Shape::Look shotLook;
+    runtime::RectTwips shotRect;
+    runtime::Shape::Look shotLook;
     // Where Form_Load puts the shot; none when it starts at its design position.
     std::optional<PointTwips> shotStart;
     // Whether the shot is drawn over the ship where they overlap.
@@ -78,7 +78,7 @@ extern const VictoryConstants melzinWins;
 
 // A victory window. The stage of the animation is not stored: it is which timer is enabled and, within Timer3,
 // whether the ship has reached the place where the shot starts.
-class VictoryForm : public ui::Form
+class VictoryForm : public runtime::Form
 {
 public:
     const VictoryConstants &constants() const { return m_constants; }
@@ -96,22 +96,22 @@ public:
     QString pictureFile;
 
     // Controls in declaration order; the stacking is set from the constants.
-    ui::Label Label1;
-    ui::Image Image2;
-    ui::Image Image1;
-    ui::Shape Line1;
-    ui::Timer Timer1;
-    ui::Timer Timer2;
-    ui::Timer Timer3;
-    ui::Timer Timer4;
-    ui::Timer Timer5;
+    runtime::Label Label1;
+    runtime::Image Image2;
+    runtime::Image Image1;
+    runtime::Shape Line1;
+    runtime::Timer Timer1;
+    runtime::Timer Timer2;
+    runtime::Timer Timer3;
+    runtime::Timer Timer4;
+    runtime::Timer Timer5;
 
 protected:
-    VictoryForm(ui::Program &program, const VictoryConstants &constants);
+    VictoryForm(runtime::Program &program, const VictoryConstants &constants);
 
 private:
     // Stores the file name first, then loads the picture it names into the image.
-    void loadInto(ui::Image &image, const QString &fileName);
+    void loadInto(runtime::Image &image, const QString &fileName);
 
     const VictoryConstants &m_constants;
 };
@@ -120,14 +120,14 @@ private:
 class Form5 : public VictoryForm
 {
 public:
-    explicit Form5(ui::Program &program) : VictoryForm(program, torvakWins) {}
+    explicit Form5(runtime::Program &program) : VictoryForm(program, torvakWins) {}
 };
 
 // Melzin has won: Torvak's ship is shot down and Melzin rises.
 class Form6 : public VictoryForm
 {
 public:
-    explicit Form6(ui::Program &program) : VictoryForm(program, melzinWins) {}
+    explicit Form6(runtime::Program &program) : VictoryForm(program, melzinWins) {}
 };
 
 } // namespace victory

@@ -5,4 +5,4 @@
 // A game source that reaches for the virtual-time doubles: the game's include path must not hold them.
 #include "arena/Arena.h"
 
-#include "ui/virtual/VirtualTime.h"
+#include "doubles/VirtualTime.h"

@@ -3,6 +3,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // A runtime core source that reaches for the virtual-time doubles: the core's include path must not hold them.
-#include "ui/Form.h"
+#include "runtime/Form.h"
 
-#include "ui/virtual/VirtualTime.h"
+#include "doubles/VirtualTime.h"

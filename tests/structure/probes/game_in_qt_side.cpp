@@ -3,6 +3,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // A Qt side source that reaches for game code: the Qt side's include path must not hold it.
-#include "ui/qt/PixelGeometry.h"
+#include "qtview/PixelGeometry.h"
 
 #include "arena/Arena.h"

@@ -5,4 +5,4 @@
 // A game source that reaches for the Qt side: the game's include path must not hold it.
 #include "arena/Arena.h"
 
-#include "ui/qt/PixelGeometry.h"
+#include "qtview/PixelGeometry.h"

@@ -3,6 +3,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // A runtime core source that reaches for the Qt side: the core's include path must not hold it.
-#include "ui/Form.h"
+#include "runtime/Form.h"
 
-#include "ui/qt/Fonts.h"
+#include "qtview/Fonts.h"

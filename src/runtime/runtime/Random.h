@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The game's pseudo-random generator: splitmix64 steps, with a reseed that mixes its value into the state.
+#pragma once
+
+#include "Services.h"
+
+#include <cstdint>
+
+namespace runtime {
+
+class MixingRandom : public RandomSource
+{
+public:
+    explicit MixingRandom(std::uint64_t state) : m_state(state) {}
+    void randomize(double seed) override;
+    float next() override;
+
+private:
+    std::uint64_t step();
+    std::uint64_t m_state;
+};
+
+} // namespace runtime
