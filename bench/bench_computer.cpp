@@ -7,6 +7,8 @@
 //   bench_computer [--pace LOOK,MOVE_EVERY,REACTION] [BATTLES [SPEED...]]   (default: 1000 battles at 20 and 10)
 // --pace tries the computer at another pace, in milliseconds, on both sides of the mirrored battles.
 #include "arena/Arena.h"
+#include "arena/Arenas.h"
+#include "runtime/KeyCodes.h"
 #include "runtime/Program.h"
 #include "runtime/Random.h"
 #include "doubles/VirtualTime.h"
@@ -142,11 +144,8 @@ public:
 // The rules the next arena loads with: the two-player arena against the computer, with this battle's Torvak.
 arena::ArenaRules battleRules;
 
-class Battle : public arena::ArenaForm
-{
-public:
-    explicit Battle(runtime::Program &program) : ArenaForm(program, battleRules) {}
-};
+const arena::ArenaRow battleRow{QStringLiteral("Form1"), [](const arena::Players &) { return battleRules; },
+                                QStringLiteral("optTwo"), true};
 
 arena::Pace computerPace = arena::computerPace;
 
@@ -178,7 +177,7 @@ Outcome play(Torvak torvak, std::int32_t speed, std::uint64_t seed)
         {clock, messages, pictures, random, timeOfDay, countingLoop, shell, nullptr, QStringLiteral(".")});
 
     // Do Battle: the arena loads, shows and gets its interval in one click.
-    Battle &battle = program.form<Battle>();
+    arena::ArenaForm &battle = program.form(battleRow);
     battle.Show();
     battle.Timer1.setInterval(speed);
     std::optional<AveragePlayer> person;

@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     if (args.value(1) == QLatin1String("ticks")) {
         const long n = args.value(2).toLong();
         bench::Headless game;
-        auto &arena = game.program.form<arena::Form1>();
+        auto &arena = game.program.form(arena::Form1);
         long lives = 0;
         for (long i = 0; i < n; ++i) {
             bench::prepareRally(arena);

@@ -15,10 +15,12 @@
 //                                               ids of the arena and of its open box (arena=, box=)
 #include "Measure.h"
 #include "arena/Arena.h"
+#include "arena/Arenas.h"
 #include "assets/Pictures.h"
 #include "screens/Options.h"
 #include "screens/Calibration.h"
 #include "screens/Story.h"
+#include "runtime/KeyCodes.h"
 #include "runtime/Files.h"
 #include "runtime/Program.h"
 #include "runtime/Random.h"
@@ -125,7 +127,7 @@ private:
 int battle(int interval, double seconds, bool hidden)
 {
     Game game;
-    auto &arena = game.program.form<arena::Form1>();
+    auto &arena = game.program.form(arena::Form1);
     // Hidden, the arena draws nothing but ticks all the same: what is left is the cost of the ticks themselves.
     if (!hidden)
         arena.Show();
@@ -219,7 +221,7 @@ int startup(bench::FirstPaintApp &app)
 int keys(double seconds)
 {
     Game game;
-    auto &arena = game.program.form<arena::Form1>();
+    auto &arena = game.program.form(arena::Form1);
     arena.Timer1.setInterval(0);
     arena.Show();
     QTimer::singleShot(300, [] {
@@ -276,7 +278,7 @@ int boxClose(int interval, double seconds)
 {
     Game game;
     game.messageBox.closeItself = false;
-    auto &arena = game.program.form<arena::Form1>();
+    auto &arena = game.program.form(arena::Form1);
     arena.Show();
     for (QWidget *window : QApplication::topLevelWidgets())
         window->move(0, 0);
@@ -332,7 +334,7 @@ int playVictory(bool torvak)
         game.program.editText(options.txtProcessorSpeed, QStringLiteral("5"));
         game.program.click(options.cmdOk);
 
-        auto &arena = game.program.form<arena::Form1>();
+        auto &arena = game.program.form(arena::Form1);
         auto player = std::make_shared<Player>(game, arena);
         const Nanos battleStart = game.scheduler.now();
         arena.Timer1.onTimer = [&game, &arena, player, battleStart, torvak] {

@@ -15,7 +15,7 @@ namespace {
 void BM_ArenaTickRally(benchmark::State &state)
 {
     bench::Headless game;
-    auto &arena = game.program.form<arena::Form1>();
+    auto &arena = game.program.form(arena::Form1);
     for (auto _ : state) {
         bench::prepareRally(arena);
         arena.ArenaTick();

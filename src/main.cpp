@@ -5,7 +5,7 @@
 // Reads the command line, wires the real services and opens the story window.
 #include "BuildInfo.h"
 #include "StartUp.h"
-#include "arena/Arena.h"
+#include "arena/Rules.h"
 #include "assets/Pictures.h"
 #include "screens/Calibration.h"
 #include "screens/Story.h"

@@ -7,6 +7,7 @@
 // zandrel_show_window --layout prints, offscreen, every window's caption, client size and controls' places as JSON
 // (and the message boxes' title): the end-to-end tests find windows and click controls by it.
 #include "arena/Arena.h"
+#include "arena/Arenas.h"
 #include "assets/Pictures.h"
 #include "screens/Options.h"
 #include "screens/Calibration.h"
@@ -52,6 +53,44 @@ template <typename F>
 Window window()
 {
     return {make<F>(), [](runtime::Program &p) { p.form<F>().Show(); }};
+}
+
+Window window(const arena::ArenaRow &row)
+{
+    return {[&row](runtime::Program &p) { return std::make_unique<arena::ArenaForm>(p, row); },
+            [&row](runtime::Program &p) { p.form(row).Show(); }};
+}
+
+// Every window of the game by its design name: the arenas from their table, the others one by one.
+std::map<QString, Window> gameWindows()
+{
+    std::map<QString, Window> windows{
+        {QStringLiteral("Form2"), window<screens::Form2>()},
+        {QStringLiteral("Form4"), window<screens::Form4>()},
+        {QStringLiteral("Form5"), window<victory::Form5>()},
+        {QStringLiteral("Form6"), window<victory::Form6>()},
+    };
+    for (const arena::ArenaRow &row : arena::arenaRows)
+        windows.emplace(row.name, window(row));
+    return windows;
+}
+
+// What each window is to a player, by its design name: the story that opens the game, the options, the arena that
+// "Two player" starts and the one started without it, and the winners' windows (Torvak's, then Melzin's), as the
+// two-player arena's exits name them.
+QJsonObject roles()
+{
+    QJsonObject roles{{QStringLiteral("story"), QStringLiteral("Form4")}, {QStringLiteral("options"), QStringLiteral("Form2")}};
+    for (const arena::ArenaRow &row : arena::arenaRows)
+        roles.insert(row.chosenBy == QLatin1String("optTwo") ? QStringLiteral("arena")
+                     : row.chosenBy.isEmpty()                 ? QStringLiteral("practice")
+                                                              : row.name,
+                     row.name);
+    const arena::ArenaRules twoPlayer = arena::Form1.rules(arena::Players{});
+    roles.insert(QStringLiteral("victories"),
+                 QJsonArray{std::get<arena::ArenaExit>(twoPlayer.right).winner.name,
+                            std::get<arena::ArenaExit>(twoPlayer.left).winner.name});
+    return roles;
 }
 
 QString kindName(runtime::Control::Kind kind)
@@ -116,7 +155,8 @@ QByteArray layout(runtime::Program &program, const std::map<QString, Window> &fo
         windows.insert(name, formLayout(*form.make(program)));
     return QJsonDocument(QJsonObject{{QStringLiteral("twipsPerPixel"), runtime::twipsPerPixel},
                                      {QStringLiteral("boxTitle"), qtview::QtMessageBox::title},
-                                     {QStringLiteral("windows"), windows}})
+                                     {QStringLiteral("windows"), windows},
+                                     {QStringLiteral("roles"), roles()}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -132,11 +172,7 @@ int main(int argc, char *argv[])
     const QIcon icon = assets::windowIcon();
     qtview::configureApplication(icon);
 
-    const std::map<QString, Window> windows{
-        {QStringLiteral("Form1"), window<arena::Form1>()},   {QStringLiteral("Form2"), window<screens::Form2>()},
-        {QStringLiteral("Form3"), window<arena::Form3>()},   {QStringLiteral("Form4"), window<screens::Form4>()},
-        {QStringLiteral("Form5"), window<victory::Form5>()}, {QStringLiteral("Form6"), window<victory::Form6>()},
-    };
+    const std::map<QString, Window> windows = gameWindows();
     const auto found = argc == 2 ? windows.find(QString::fromLocal8Bit(argv[1])) : windows.end();
     if (found == windows.end() && !dumpLayout) {
         std::fprintf(stderr, "usage: zandrel_show_window Form1|Form2|Form3|Form4|Form5|Form6|--layout\n");

@@ -4,6 +4,8 @@
 
 // Lives, lost-life resets, the end of a battle or of practice, and the keys; the tick goes on after every rule.
 #include "arena/Arena.h"
+#include "arena/Arenas.h"
+#include "runtime/KeyCodes.h"
 #include "support/BallDirText.h"
 #include "support/GameFixture.h"
 #include "victory/VictoryForms.h"
@@ -34,39 +36,25 @@ const arena::ArenaExit &exitOf(const arena::ArenaRules &rules, bool left)
 enum class Told { Nothing, LostLife, Ending };
 
 // The two-player arena with one number of its record changed: Torvak starts with four lives, Melzin with three.
-class FourLivesForTorvak : public ArenaForm
-{
-public:
-    explicit FourLivesForTorvak(runtime::Program &program) : ArenaForm(program, rules()) {}
+const arena::ArenaRow fourLivesForTorvak{QStringLiteral("Form1"), [](const arena::Players &) {
+                                             arena::ArenaRules fourLives = arena::twoPlayerRules;
+                                             std::get<arena::ArenaExit>(fourLives.left).startingLives = 4;
+                                             return fourLives;
+                                         },
+                                         QStringLiteral("optTwo"), true};
 
-private:
-    static arena::ArenaRules rules()
-    {
-        arena::ArenaRules fourLives = arena::twoPlayerRules;
-        std::get<arena::ArenaExit>(fourLives.left).startingLives = 4;
-        return fourLives;
-    }
-};
-
-// A third arena as a record alone: Melzin against a wall on the left, Torvak's paddle out of sight and nobody's.
-class MelzinAgainstAWall : public ArenaForm
-{
-public:
-    explicit MelzinAgainstAWall(runtime::Program &program) : ArenaForm(program, rules()) {}
-
-private:
-    static arena::ArenaRules rules()
-    {
-        arena::ArenaRules wall = arena::twoPlayerRules;
-        wall.caption = QStringLiteral("Zandrel Melzin Practice Arena");
-        wall.p1 = {{-1000, 2280}, arena::Nobody{}};
-        wall.left = arena::Wall{400};
-        auto &exit = std::get<arena::ArenaExit>(wall.right);
-        exit.ending = QStringLiteral("Practice is over");
-        exit.showWinner = nullptr;
-        return wall;
-    }
-};
+// A third arena as a row alone: Melzin against a wall on the left, Torvak's paddle out of sight and nobody's.
+const arena::ArenaRow melzinAgainstAWall{QStringLiteral("Form7"), [](const arena::Players &) {
+                                             arena::ArenaRules wall = arena::twoPlayerRules;
+                                             wall.caption = QStringLiteral("Zandrel Melzin Practice Arena");
+                                             wall.p1 = {{-1000, 2280}, arena::Nobody{}};
+                                             wall.left = arena::Wall{400};
+                                             auto &exit = std::get<arena::ArenaExit>(wall.right);
+                                             exit.ending = QStringLiteral("Practice is over");
+                                             exit.winner = {};
+                                             return wall;
+                                         },
+                                         QString(), false};
 
 } // namespace
 
@@ -79,7 +67,7 @@ private slots:
     void lostLifeResetsWhileTheTimerIsOff()
     {
         GameFixture game;
-        auto &a = game.form<Form1>();
+        auto &a = game.form(Form1);
         a.Timer1.setInterval(20);
         a.ballDir = arena::BallDir::ul;
         a.ballSpeedX = a.ballSpeedY = 60;
@@ -123,7 +111,7 @@ private slots:
         QFETCH(QString, lost);
         QFETCH(QString, won);
         GameFixture game;
-        auto &a = game.form<Form1>();
+        auto &a = game.form(Form1);
         a.Timer1.setInterval(20);
         for (int i = 0; i < 3; ++i) {
             sendBallOut(a, left);
@@ -193,7 +181,7 @@ private slots:
         QFETCH(Told, told);
         QFETCH(int, livesAfter);
         GameFixture game;
-        ArenaForm &a = practice ? static_cast<ArenaForm &>(game.form<Form3>()) : game.form<Form1>();
+        ArenaForm &a = practice ? game.form(Form3) : game.form(Form1);
         std::int16_t &guarded = left ? a.livesP1 : a.livesP2;
         guarded = std::int16_t(lives);
         sendBallOut(a, left);
@@ -211,7 +199,7 @@ private slots:
     void aFourthLifeIsOneNumberInTheRecord()
     {
         GameFixture game;
-        auto &a = game.form<FourLivesForTorvak>();
+        auto &a = game.form(fourLivesForTorvak);
         QCOMPARE(a.livesP1, std::int16_t(4));
         QCOMPARE(a.livesP2, std::int16_t(3));
         a.Timer1.setInterval(20);
@@ -227,7 +215,7 @@ private slots:
     void aThirdArenaIsARecord()
     {
         GameFixture game;
-        auto &a = game.form<MelzinAgainstAWall>();
+        auto &a = game.form(melzinAgainstAWall);
         a.Show();
         QCOMPARE(a.livesP2, std::int16_t(3));
         // The wall sends back a ball that reaches it moving left.
@@ -260,7 +248,7 @@ private slots:
     void practiceEndsWithAMessageAndNoWindow()
     {
         GameFixture game;
-        auto &a = game.form<Form3>();
+        auto &a = game.form(Form3);
         a.Timer1.setInterval(20);
         a.imgP2.setTop(3000);
         for (int i = 0; i < 3; ++i) {
@@ -302,7 +290,7 @@ private slots:
         QFETCH(float, p1);
         QFETCH(float, p2);
         GameFixture game;
-        ArenaForm &a = practice ? static_cast<ArenaForm &>(game.form<Form3>()) : game.form<Form1>();
+        ArenaForm &a = practice ? game.form(Form3) : game.form(Form1);
         a.Show();
         game.program.keyUp(a, key, shift);
         QCOMPARE(a.imgP1.Top(), p1);
@@ -312,7 +300,7 @@ private slots:
     void keysDoNotHoldThePaddleInside()
     {
         GameFixture game;
-        auto &a = game.form<Form1>();
+        auto &a = game.form(Form1);
         a.imgP1.setTop(50);
         game.program.keyUp(a, 65, 0);
         QCOMPARE(a.imgP1.Top(), -150.f);
@@ -323,7 +311,7 @@ private slots:
     void aHiddenArenaKeepsPlayingWithItsMessages()
     {
         GameFixture game;
-        auto &a = game.form<Form1>();
+        auto &a = game.form(Form1);
         a.Show();
         a.Timer1.setInterval(10);
         a.setVisible(false);
@@ -341,7 +329,7 @@ private slots:
     void aWholeBattlePlaysToAWinner()
     {
         GameFixture game;
-        auto &a = game.form<Form1>();
+        auto &a = game.form(Form1);
         a.Show();
         a.Timer1.setInterval(5);
         game.messages.setOpenFor(700);
@@ -369,13 +357,13 @@ private slots:
     void aClosedArenaComesBackFresh()
     {
         GameFixture game;
-        game.form<Form3>();
-        auto &a = game.form<Form1>();
+        game.form(Form3);
+        auto &a = game.form(Form1);
         sendBallOut(a, true);
         a.ArenaTick();
         QCOMPARE(a.livesP1, std::int16_t(2));
         game.program.closeBox(a);
-        auto &b = game.form<Form1>();
+        auto &b = game.form(Form1);
         QCOMPARE(b.livesP1, std::int16_t(3));
         QCOMPARE(b.imgBall.Left(), 3840.f);
         QCOMPARE(b.imgP2.Top(), 2400.f);
@@ -391,7 +379,7 @@ private slots:
     {
         QFETCH(bool, practice);
         GameFixture game;
-        ArenaForm &a = practice ? static_cast<ArenaForm &>(game.form<Form3>()) : game.form<Form1>();
+        ArenaForm &a = practice ? game.form(Form3) : game.form(Form1);
         const auto &order = a.stacking();
         QCOMPARE(order.size(), size_t(8 + 4 + 180));
         const int offset = practice ? 1 : 0;
@@ -427,7 +415,7 @@ private slots:
         QFETCH(float, left);
         QFETCH(float, top);
         GameFixture game;
-        for (ArenaForm *a : {static_cast<ArenaForm *>(&game.form<Form1>()), static_cast<ArenaForm *>(&game.form<Form3>())}) {
+        for (ArenaForm *a : {static_cast<ArenaForm *>(&game.form(Form1)), static_cast<ArenaForm *>(&game.form(Form3))}) {
             QCOMPARE(a->Image1[size_t(index)].Left(), left);
             QCOMPARE(a->Image1[size_t(index)].Top(), top);
         }
@@ -465,7 +453,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRectF, rect);
         GameFixture game;
-        ArenaForm &a = practice ? static_cast<ArenaForm &>(game.form<Form3>()) : game.form<Form1>();
+        ArenaForm &a = practice ? game.form(Form3) : game.form(Form1);
         const auto &order = a.stacking();
         const auto found = std::find_if(order.begin(), order.end(), [&](auto *c) { return c->name() == name; });
         QVERIFY(found != order.end());
@@ -493,7 +481,7 @@ private slots:
                                    {1080, 1440}, {2160, 0},  {2280, 720}, {2280, 1440}};
         const std::map<int, QPointF> apart = {{145, {960, 4320}}, {147, {960, 4080}}};
         GameFixture game;
-        const std::initializer_list<ArenaForm *> arenas{&game.form<Form1>(), &game.form<Form3>()};
+        const std::initializer_list<ArenaForm *> arenas{&game.form(Form1), &game.form(Form3)};
         for (ArenaForm *a : arenas)
             for (int m = 0; m < 9; ++m) {
                 const int index = 9 * group + m;

@@ -5,6 +5,7 @@
 // The ball tick: walls, the move, paddle rebounds with speed-up, the black hole and the paddle limits, in order,
 // with strict distance tests and the numbers the arenas are built with.
 #include "arena/Arena.h"
+#include "arena/Arenas.h"
 #include "support/BallDirText.h"
 #include "support/GameFixture.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 ArenaForm &arenaOf(GameFixture &game, bool practice)
 {
-    return practice ? static_cast<ArenaForm &>(game.form<Form3>()) : static_cast<ArenaForm &>(game.form<Form1>());
+    return practice ? game.form(Form3) : game.form(Form1);
 }
 
 void place(ArenaForm &a, float left, float top, const char *dir, std::int16_t speed = 40)
@@ -130,7 +131,7 @@ private slots:
         QFETCH(float, left);
         QFETCH(QString, message);
         GameFixture game;
-        auto &a = game.form<Form1>();
+        auto &a = game.form(Form1);
         place(a, left, 1000, "ul");
         a.ArenaTick();
         QCOMPARE(game.messages.prompts().join(u'|'), message);
@@ -165,7 +166,7 @@ private slots:
         QFETCH(QString, dir);
         QFETCH(QString, newDir);
         GameFixture game;
-        auto &a = game.form<Form1>();
+        auto &a = game.form(Form1);
         const runtime::Image &paddle = left ? a.imgP1 : a.imgP2;
         const int px = int(paddle.Left()) + 277;
         const int py = int(paddle.Top()) + 405;
@@ -258,7 +259,7 @@ private slots:
     void aBallThrownLeftCanBeSwallowedAgain()
     {
         GameFixture game;
-        auto &a = game.form<Form1>();
+        auto &a = game.form(Form1);
         placeAfterMove(a, 3618, 2426, 0, 0, "dr");
         game.random.queue({0.3f, 0.6f}); // out on the left moving dl, then out on the right moving dr
         a.ArenaTick();
@@ -287,7 +288,7 @@ private slots:
     void exitsComeBeforeTheWalls()
     {
         GameFixture game;
-        auto &a = game.form<Form1>();
+        auto &a = game.form(Form1);
         place(a, -10, 5450, "dl");
         a.ArenaTick();
         QCOMPARE(game.messages.prompts().size(), qsizetype(1));
@@ -300,7 +301,7 @@ private slots:
     void paddlesComeBeforeTheHole()
     {
         GameFixture game;
-        auto &a = game.form<Form1>();
+        auto &a = game.form(Form1);
         const float holeLeft = a.imgBlackHole.Left();
         const int refY = int(a.imgBlackHole.Top()) + 266;
         placeAfterMove(a, int(holeLeft) + 258, refY, 0, 0, "dl");
@@ -317,7 +318,7 @@ private slots:
     void paddlesAreHeldInsideAfterTheRebound()
     {
         GameFixture game;
-        auto &a = game.form<Form1>();
+        auto &a = game.form(Form1);
         a.imgP1.setTop(-300); // centre 105; held at 50, its centre would be 455
         placeAfterMove(a, int(a.imgP1.Left()) + 277, 455, 80, 300, "dl");
         a.ArenaTick();

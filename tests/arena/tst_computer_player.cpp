@@ -5,6 +5,8 @@
 // The computer plays Melzin only as a key release would: one key step at a time, at most once in its pace, answering
 // what it saw its delay before, from what a player sees; the arrows do nothing then, and it stops with the game.
 #include "arena/Arena.h"
+#include "arena/Arenas.h"
+#include "runtime/KeyCodes.h"
 #include "screens/Options.h"
 #include "support/GameFixture.h"
 #include "victory/VictoryForms.h"
@@ -15,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+using arena::ArenaForm;
 using arena::Form1;
 
 namespace {
@@ -27,6 +30,12 @@ struct Change
     float to;
 };
 
+bool isTwoPlayerArena(runtime::Form &form)
+{
+    const auto *arena = dynamic_cast<arena::ArenaForm *>(&form);
+    return arena && &arena->row() == &Form1;
+}
+
 // Records every change of the two-player arena's imgP2 as the window's view is told of it: each move, clamp and reset
 // on its own, even when two come in one millisecond.
 class PaddleWatch : public runtime::ViewFactory
@@ -34,7 +43,7 @@ class PaddleWatch : public runtime::ViewFactory
 public:
     std::unique_ptr<runtime::FormView> createView(runtime::Form &form) override
     {
-        return std::make_unique<View>(*this, dynamic_cast<Form1 *>(&form) != nullptr);
+        return std::make_unique<View>(*this, isTwoPlayerArena(form));
     }
 
     const doubles::VirtualScheduler *clock = nullptr;
@@ -68,9 +77,9 @@ struct WatchedGame
         watch.clock = &game.clock;
         game.program.module<arena::Players>().computerPlaysMelzin = computer;
     }
-    Form1 &battle(std::int32_t speed)
+    ArenaForm &battle(std::int32_t speed)
     {
-        Form1 &a = game.form<Form1>();
+        ArenaForm &a = game.form(Form1);
         a.Show();
         a.Timer1.setInterval(speed);
         return a;
@@ -123,7 +132,7 @@ private slots:
         GameFixture &game = watched.game;
         const std::int64_t openFor = 300;
         game.messages.setOpenFor(openFor);
-        Form1 &a = watched.battle(speed);
+        ArenaForm &a = watched.battle(speed);
         QCOMPARE(a.timers().size(), std::size_t(computer ? 2 : 1)); // the designed arena holds Timer1 alone
         // Torvak's paddle follows the ball, so it comes back to Melzin again and again.
         for (int ms = 0; ms < 120'000 && a.Timer1.Enabled(); ms += 50) {
@@ -208,7 +217,7 @@ private slots:
         QFETCH(float, paddle);
         QFETCH(float, expected);
         GameFixture game;
-        Form1 &a = game.form<Form1>();
+        ArenaForm &a = game.form(Form1);
         runtime::Image arena::ArenaForm::*const at = torvak ? &arena::ArenaForm::imgP1 : &arena::ArenaForm::imgP2;
         (a.*at).setTop(paddle);
         const arena::Seat seat = a.seatAt(at);
@@ -255,7 +264,7 @@ private slots:
         QFETCH(float, paddle);
         QFETCH(Moves, expected);
         GameFixture game;
-        Form1 &a = game.form<Form1>();
+        ArenaForm &a = game.form(Form1);
         a.Show();
         runtime::Timer running(a, QStringLiteral("running"), interval, true);
         a.imgBall.setLeft(left);
@@ -286,7 +295,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(float, p1);
         WatchedGame watched(true);
-        Form1 &a = watched.battle(0);
+        ArenaForm &a = watched.battle(0);
         watched.game.program.keyUp(a, key, 0);
         QCOMPARE(a.imgP1.Top(), p1);
         QCOMPARE(a.imgP2.Top(), 2400.f);
@@ -298,7 +307,7 @@ private slots:
     {
         WatchedGame watched(true);
         GameFixture &game = watched.game;
-        Form1 &a = watched.battle(20);
+        ArenaForm &a = watched.battle(20);
         // The ball goes away from Melzin, so the computer wants its paddle in the middle, and moves it there.
         a.imgP2.setTop(4600);
         game.advanceMs(1000);
@@ -346,7 +355,7 @@ private slots:
         const auto play = [](float draw) {
             WatchedGame watched(true);
             GameFixture &game = watched.game;
-            Form1 &a = watched.battle(20);
+            ArenaForm &a = watched.battle(20);
             // On a line through the hole's reference point (3618, 2426), 2000 twips away, going up and right: the
             // computer foresees it near the top and moves up. A throw to the right keeps it going up, one to the left
             // sends it back to the middle.
@@ -399,7 +408,7 @@ private slots:
         game.program.editText(options.txtProcessorSpeed, QStringLiteral("20"));
         game.program.selectOption(options.optTwo);
         game.program.click(options.cmdOk);
-        Form1 &a = game.form<Form1>();
+        ArenaForm &a = game.form(Form1);
         for (int second = 0; second < 600 && !game.program.isLoaded<victory::Form6>(); ++second)
             game.advanceMs(1000);
 
@@ -412,7 +421,7 @@ private slots:
 
         game.program.closeBox(a);
         game.program.click(options.cmdOk);
-        Form1 &again = game.form<Form1>();
+        ArenaForm &again = game.form(Form1);
         QCOMPARE(again.livesP1, std::int16_t(3));
         game.program.keyUp(again, runtime::keyUp, 0);
         QCOMPARE(again.imgP2.Top(), 2400.f);

@@ -28,12 +28,14 @@ class Layout:
         self.forms = data["windows"]
         self.by_title = {form["caption"]: form for form in self.forms.values()}
         self.box = data["boxTitle"]
-        self.arena = self.title("Form1")
-        self.options = self.title("Form2")
-        self.practice = self.title("Form3")
-        self.story = self.title("Form4")
+        # What each window is to a player, as the program names them.
+        roles = data["roles"]
+        self.arena = self.title(roles["arena"])
+        self.options = self.title(roles["options"])
+        self.practice = self.title(roles["practice"])
+        self.story = self.title(roles["story"])
         # The winner's window: Torvak's, then Melzin's.
-        self.victories = (self.title("Form5"), self.title("Form6"))
+        self.victories = tuple(self.title(name) for name in roles["victories"])
 
     def title(self, form):
         return self.forms[form]["caption"]

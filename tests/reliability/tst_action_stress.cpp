@@ -10,6 +10,8 @@
 #include "support/GameFixture.h"
 
 #include "arena/Arena.h"
+#include "arena/Arenas.h"
+#include "runtime/KeyCodes.h"
 #include "screens/Options.h"
 #include "screens/Story.h"
 #include "victory/VictoryForms.h"
@@ -163,7 +165,16 @@ private:
     template <typename F>
     F *shown()
     {
-        F *f = program.loadedForm<F>();
+        return visible(program.loadedForm<F>());
+    }
+    template <typename Row>
+    typename Row::Window *shown(const Row &row)
+    {
+        return visible(program.loadedForm(row));
+    }
+    template <typename F>
+    static F *visible(F *f)
+    {
         return f && f->Visible() ? f : nullptr;
     }
 
@@ -210,7 +221,7 @@ private:
                 add(1, "options close box", [this, options] { program.closeBox(*options); });
             }
         }
-        for (ArenaForm *arena : {static_cast<ArenaForm *>(shown<Form1>()), static_cast<ArenaForm *>(shown<Form3>())}) {
+        for (ArenaForm *arena : {shown(Form1), shown(Form3)}) {
             if (!arena)
                 continue;
             static const int keys[] = {runtime::keyA, runtime::keyZ, runtime::keyUp, runtime::keyDown, runtime::keySpace, 81};
@@ -232,8 +243,7 @@ private:
     {
         if (!views.violations.isEmpty())
             return views.violations.join(QStringLiteral("; "));
-        for (ArenaForm *arena : {static_cast<ArenaForm *>(program.loadedForm<Form1>()),
-                                 static_cast<ArenaForm *>(program.loadedForm<Form3>())}) {
+        for (ArenaForm *arena : {program.loadedForm(Form1), program.loadedForm(Form3)}) {
             if (!arena)
                 continue;
             if (std::size_t(arena->ballDir) >= arena::headings.size())

@@ -9,6 +9,7 @@
 #include "RenderSupport.h"
 
 #include "arena/Arena.h"
+#include "arena/Arenas.h"
 #include "assets/Pictures.h"
 
 using namespace render;
@@ -42,7 +43,7 @@ private:
 QImage ArenaDrawing::ballShot(float left, float top)
 {
     GameFixture game(&m_views);
-    auto &arena = game.form<arena::Form1>();
+    auto &arena = game.form(arena::Form1);
     arena.Show();
     arena.imgBall.setLeft(left);
     arena.imgBall.setTop(top);
@@ -132,7 +133,7 @@ void ArenaDrawing::spritesOverTilesBallOverPaddles()
 {
     QFETCH(bool, overMelzin);
     GameFixture game(&m_views);
-    auto &arena = game.form<arena::Form1>();
+    auto &arena = game.form(arena::Form1);
     arena.Show();
     const runtime::Image &paddle = overMelzin ? arena.imgP2 : arena.imgP1;
     arena.imgBall.setLeft(paddle.Left() + 180);
@@ -179,7 +180,7 @@ void ArenaDrawing::tileApartFromItsGroup()
     QFETCH(float, left);
     QFETCH(float, top);
     GameFixture game(&m_views);
-    auto &arena = game.form<arena::Form1>();
+    auto &arena = game.form(arena::Form1);
     arena.Show();
     // The one tile alone on the black window: its stars show where it stands, and nowhere else.
     for (int i = 0; i < int(arena.Image1.size()); ++i)
@@ -207,8 +208,8 @@ void ArenaDrawing::tileApartFromItsGroup()
 void ArenaDrawing::practiceBackdropCutAtItsEdge()
 {
     GameFixture game(&m_views);
-    auto &twoPlayer = game.form<arena::Form1>();
-    auto &practice = game.form<arena::Form3>();
+    auto &twoPlayer = game.form(arena::Form1);
+    auto &practice = game.form(arena::Form3);
     twoPlayer.Show();
     practice.Show();
     const QImage wide = grab(twoPlayer);
@@ -244,8 +245,8 @@ void ArenaDrawing::melzinInFrontOnlyInPractice()
 {
     QFETCH(bool, practice);
     GameFixture game(&m_views);
-    arena::ArenaForm &arena = practice ? static_cast<arena::ArenaForm &>(game.form<arena::Form3>())
-                                       : static_cast<arena::ArenaForm &>(game.form<arena::Form1>());
+    arena::ArenaForm &arena = practice ? game.form(arena::Form3)
+                                       : game.form(arena::Form1);
     arena.Show();
     // Onto imgStars(4) at 5160, 1800, within the practice arena's width.
     arena.imgP2.setLeft(5160);
@@ -270,7 +271,7 @@ void ArenaDrawing::melzinInFrontOnlyInPractice()
 void ArenaDrawing::screenKeepsUpWithMovesAndShowing()
 {
     GameFixture game(&m_views);
-    auto &arena = game.form<arena::Form1>();
+    auto &arena = game.form(arena::Form1);
     arena.Show();
     QWidget *widget = dynamic_cast<qtview::QtFormView *>(arena.view())->widget();
     QVERIFY(QTest::qWaitForWindowExposed(widget));
@@ -298,7 +299,7 @@ void ArenaDrawing::screenKeepsUpWithMovesAndShowing()
 void ArenaDrawing::backdropFollowsTheStacking()
 {
     GameFixture game(&m_views);
-    auto &arena = game.form<arena::Form1>();
+    auto &arena = game.form(arena::Form1);
     for (runtime::Image &field : arena.imgStars)
         field.setVisible(false);
     for (runtime::Image *sprite : {&arena.imgBlackHole, &arena.imgBall, &arena.imgP1, &arena.imgP2})

@@ -9,6 +9,7 @@
 #include "RenderSupport.h"
 
 #include "arena/Arena.h"
+#include "arena/Arenas.h"
 #include "assets/Pictures.h"
 #include "screens/Story.h"
 #include "victory/VictoryForms.h"
@@ -71,7 +72,7 @@ void PixelScale::initTestCase()
 void PixelScale::arenaInWholePixels()
 {
     GameFixture game(&m_views);
-    auto &arena = game.form<arena::Form1>();
+    auto &arena = game.form(arena::Form1);
     arena.Show();
     // Off the pixel grid, as the ball is during play (40 twips a tick): it still lands on whole pixels.
     arena.imgBall.setLeft(3800);

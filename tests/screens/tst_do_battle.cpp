@@ -5,6 +5,8 @@
 // Do Battle shows the chosen arena and writes its interval, hides and disables the other (loading it if need be),
 // and does nothing more: state, timers and Enabled of both arenas carry on as they were.
 #include "arena/Arena.h"
+#include "arena/Arenas.h"
+#include "runtime/KeyCodes.h"
 #include "screens/Options.h"
 #include "support/GameFixture.h"
 
@@ -61,12 +63,12 @@ private slots:
         QFETCH(bool, twoPlayer);
         GameFixture game;
         auto &options = openOptions(game, QStringLiteral("20.3125"), choice);
-        QVERIFY(!game.program.isLoaded<Form1>());
-        QVERIFY(!game.program.isLoaded<Form3>());
+        QVERIFY(!game.program.isLoaded(Form1));
+        QVERIFY(!game.program.isLoaded(Form3));
         game.program.click(options.cmdOk);
 
-        ArenaForm &chosen = twoPlayer ? static_cast<ArenaForm &>(game.form<Form1>()) : game.form<Form3>();
-        ArenaForm &other = twoPlayer ? static_cast<ArenaForm &>(game.form<Form3>()) : game.form<Form1>();
+        ArenaForm &chosen = twoPlayer ? game.form(Form1) : game.form(Form3);
+        ArenaForm &other = twoPlayer ? game.form(Form3) : game.form(Form1);
         QCOMPARE(chosen.kind(), twoPlayer ? arena::ArenaKind::TwoPlayer : arena::ArenaKind::Practice);
         QVERIFY(chosen.Visible());
         QVERIFY(chosen.Enabled());
@@ -92,7 +94,7 @@ private slots:
         GameFixture game;
         auto &options = openOptions(game, QStringLiteral("20"), Choice::Two);
         game.program.click(options.cmdOk);
-        auto &battle = game.form<Form1>();
+        auto &battle = game.form(Form1);
         game.advanceMs(210); // ten ticks, 10 ms into the next
         game.program.keyUp(battle, runtime::keyZ, 0);
         const float left = battle.imgBall.Left();
@@ -101,7 +103,7 @@ private slots:
 
         game.program.editText(options.txtProcessorSpeed, QStringLiteral("40"));
         game.program.click(options.cmdOk);
-        QCOMPARE(&game.form<Form1>(), &battle);
+        QCOMPARE(&game.form(Form1), &battle);
         QCOMPARE(battle.Timer1.Interval(), 40);
         QCOMPARE(battle.imgBall.Left(), left);
         QCOMPARE(battle.imgBall.Top(), top);
@@ -119,7 +121,7 @@ private slots:
         GameFixture game;
         auto &options = openOptions(game, QStringLiteral("20"));
         game.program.click(options.cmdOk);
-        auto &practice = game.form<Form3>();
+        auto &practice = game.form(Form3);
         practice.livesP1 = 1;
         sendBallOutLeft(practice);
         game.advanceMs(20);
@@ -127,7 +129,7 @@ private slots:
         QVERIFY(!practice.Timer1.Enabled());
 
         game.program.click(options.cmdOk);
-        QCOMPARE(&game.form<Form3>(), &practice);
+        QCOMPARE(&game.form(Form3), &practice);
         QCOMPARE(practice.Timer1.Interval(), 20);
         QVERIFY(!practice.Timer1.Enabled());
         QVERIFY(!practice.Timer1.isArmed());
@@ -144,12 +146,12 @@ private slots:
         GameFixture game;
         auto &options = openOptions(game, QStringLiteral("20"));
         game.program.click(options.cmdOk);
-        auto &practice = game.form<Form3>();
+        auto &practice = game.form(Form3);
         game.advanceMs(100);
 
         game.program.selectOption(options.optTwo);
         game.program.click(options.cmdOk);
-        auto &battle = game.form<Form1>();
+        auto &battle = game.form(Form1);
         QVERIFY(battle.Visible());
         QVERIFY(!battle.Enabled()); // disabled by the first Do Battle; this one does not enable it
         QVERIFY(!practice.Visible());
@@ -186,16 +188,16 @@ private slots:
         GameFixture game;
         auto &options = openOptions(game, QStringLiteral("20"), Choice::Two);
         game.program.click(options.cmdOk);
-        auto *battle = &game.form<Form1>();
+        auto *battle = &game.form(Form1);
         battle->livesP2 = 1;
         game.advanceMs(200);
         game.program.closeBox(*battle);
-        QVERIFY(!game.program.isLoaded<Form1>());
+        QVERIFY(!game.program.isLoaded(Form1));
         QVERIFY(!game.program.hasEnded());
         QCOMPARE(game.clock.nextDeadline(), runtime::Nanos(-1)); // the hidden practice arena's interval is 0
 
         game.program.click(options.cmdOk);
-        battle = &game.form<Form1>();
+        battle = &game.form(Form1);
         QVERIFY(battle->Visible());
         QVERIFY(battle->Enabled());
         QCOMPARE(battle->livesP1, std::int16_t(3));

@@ -5,6 +5,7 @@
 // The options window proposes 400 times the measured seconds as the game speed, in the user's number form;
 // gameSpeed follows the text box; Do Battle floors the leading number of that text into the arena's interval.
 #include "arena/Arena.h"
+#include "arena/Arenas.h"
 #include "screens/Calibration.h"
 #include "screens/Module1.h"
 #include "screens/Options.h"
@@ -101,7 +102,7 @@ private slots:
         QCOMPARE(std::get<QString>(options.module1().gameSpeed), proposed);
 
         options.program.click(f.cmdOk);
-        QCOMPARE(options.program.form<arena::Form3>().Timer1.Interval(), interval);
+        QCOMPARE(options.program.form(arena::Form3).Timer1.Interval(), interval);
     }
 
     void sameTextTwiceKeepsTheNumber()
@@ -178,7 +179,7 @@ private slots:
         QCOMPARE(std::get<QString>(game.program.module<Module1>().gameSpeed), text);
         game.program.click(f.cmdOk);
 
-        auto &practice = game.form<arena::Form3>();
+        auto &practice = game.form(arena::Form3);
         QCOMPARE(practice.Timer1.Interval(), interval);
         // Only a positive interval runs the arena.
         QCOMPARE(practice.Timer1.isArmed(), interval > 0);
@@ -197,8 +198,8 @@ private slots:
         QCOMPARE(game.messages.prompts(),
                  QStringList{"Player 1 up = 'A' | player 1 down = Z | player 2 up = 'up' | player 2 down = 'down'"});
         QVERIFY(f.Visible());
-        QVERIFY(!game.program.isLoaded<arena::Form1>());
-        QVERIFY(!game.program.isLoaded<arena::Form3>());
+        QVERIFY(!game.program.isLoaded(arena::Form1));
+        QVERIFY(!game.program.isLoaded(arena::Form3));
     }
 
     void module1IsOnePerProgram()

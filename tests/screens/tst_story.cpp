@@ -5,6 +5,7 @@
 // The story window turns its pages at 10 s and 20 s whether shown or hidden, and Play opens the options window
 // after its warning and calibration, then hides and disables the story; Exit and the close boxes end the game.
 #include "arena/Arena.h"
+#include "arena/Arenas.h"
 #include "assets/Pictures.h"
 #include "screens/Options.h"
 #include "screens/Story.h"
@@ -113,8 +114,8 @@ private slots:
         QVERIFY(game.program.isLoaded<Form4>());
         QVERIFY(!story.Visible());
         QVERIFY(!story.Enabled());
-        QVERIFY(!game.program.isLoaded<arena::Form1>());
-        QVERIFY(!game.program.isLoaded<arena::Form3>());
+        QVERIFY(!game.program.isLoaded(arena::Form1));
+        QVERIFY(!game.program.isLoaded(arena::Form3));
         // Play leaves the timers alone: page 3 comes to the hidden window 10 s after page 2.
         QCOMPARE(game.nowMs(), 11'000);
         game.advanceMs(8999);
@@ -152,7 +153,7 @@ private slots:
         auto &options = game.form<Form2>();
         game.program.editText(options.txtProcessorSpeed, QStringLiteral("20"));
         game.program.click(options.cmdOk);
-        auto &practice = game.form<arena::Form3>();
+        auto &practice = game.form(arena::Form3);
         game.advanceMs(100);
         QVERIFY(practice.Timer1.isArmed());
         QVERIFY(story.Timer1.isArmed());

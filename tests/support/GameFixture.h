@@ -45,6 +45,12 @@ public:
     {
         return program.form<F>();
     }
+    // The window of a row of a table (an arena's).
+    template <typename Row>
+    typename Row::Window &form(const Row &row)
+    {
+        return program.form(row);
+    }
     void advanceMs(std::int64_t ms) { clock.advanceMs(ms); }
     std::int64_t nowMs() const { return clock.now() / 1'000'000; }
 

@@ -2,13 +2,14 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The arena windows, their tick, their exit rules and their keys.
+// The arena window, its tick, its exit rules and its keys.
 #include "Arena.h"
 
+#include "Arenas.h"
+#include "Reach.h"
 #include "assets/BuiltIn.h"
 #include "runtime/Conversions.h"
 #include "runtime/Program.h"
-#include "victory/VictoryForms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,62 +22,6 @@ namespace {
 
 using assets::PictureId;
 using assets::builtIn;
-
-// half(s), quarter(s): the size rounded into 32 bits, then divided with the remainder dropped.
-std::int32_t half(float size)
-{
-    return runtime::toInt32(size) / 2;
-}
-
-std::int32_t quarter(float size)
-{
-    return runtime::toInt32(size) / 4;
-}
-
-// A centre or reference point: position plus half or quarter, added in double precision, rounded into 16 bits.
-std::int16_t point(float position, std::int32_t offset)
-{
-    return runtime::toInt16(double(position) + offset);
-}
-
-// The limit of a distance test: two sizes added, rounded into 32 bits, divided with the remainder dropped.
-std::int32_t limit(float a, float b, int divisor)
-{
-    return runtime::toInt32(a + b) / divisor;
-}
-
-// Distance tests are strict: a ball exactly at the limit is not caught.
-bool near(std::int16_t a, std::int16_t b, std::int32_t limit)
-{
-    return std::abs(int(a) - int(b)) < limit;
-}
-
-struct Point
-{
-    std::int16_t x;
-    std::int16_t y;
-};
-
-Point centreOf(const runtime::Image &image)
-{
-    return {point(image.Left(), half(image.Width())), point(image.Top(), half(image.Height()))};
-}
-
-// The hole's reference point is a quarter of its size in from its corner, not its middle.
-Point referenceOf(const runtime::Image &hole)
-{
-    return {point(hole.Left(), quarter(hole.Width())), point(hole.Top(), quarter(hole.Height()))};
-}
-
-// Whether the ball is within the limits of another sprite: the vertical distance first, then the horizontal.
-bool reaches(const runtime::Image &ball, Point ballAt, const runtime::Image &other, Point otherAt, int divisor)
-{
-    return near(ballAt.y, otherAt.y, limit(other.Height(), ball.Height(), divisor))
-        && near(ballAt.x, otherAt.x, limit(other.Width(), ball.Width(), divisor));
-}
-
-constexpr int paddleDivisor = 2; // a paddle reaches as far as half the two sizes
-constexpr int holeDivisor = 5;   // the hole, a fifth
 
 constexpr std::int16_t lastLife = 1;
 constexpr BallDir startDir = BallDir::dl;
@@ -131,15 +76,6 @@ bool played(const PaddleRules &paddle)
     return !std::holds_alternative<Nobody>(paddle.mover);
 }
 
-ArenaRules withComputerAt(PaddleRules ArenaRules::*paddle, ArenaRules rules)
-{
-    (rules.*paddle).mover = Computer{};
-    return rules;
-}
-
-// Torvak's paddle is the same in both arenas.
-const PaddleRules torvakAtTheKeys{{240, 2280}, Keys{runtime::keyA, runtime::keyZ}};
-
 // Holds a paddle inside the arena.
 void holdInside(runtime::Image &paddle)
 {
@@ -149,52 +85,15 @@ void holdInside(runtime::Image &paddle)
         paddle.setTop(paddleBottomReset);
 }
 
-template <typename Winner>
-void show(runtime::Program &program)
-{
-    program.form<Winner>().Show();
-}
-
-// The arena's messages.
-const QString torvakLoosesALife = QStringLiteral("Torvak looses a life");
-const QString melzinLoosesALife = QStringLiteral("Melzin looses a life");
-const QString melzinWinsTheBattle = QStringLiteral("Melzin Wins the battle!");
-const QString torvakWinsTheBattle = QStringLiteral("Torvak Wins the battle!");
-const QString needMorePractice = QStringLiteral("Your good but you need more practice!");
-
 } // namespace
 
-const ArenaRules twoPlayerRules{
-    .kind = ArenaKind::TwoPlayer,
-    .caption = QStringLiteral("Zandrel Torvak Vs Melzin"),
-    .clientWidth = 7905,
-    .clientHeight = 5625,
-    .hole = {3360, 2160},
-    .keyStep = 200,
-    .p1 = torvakAtTheKeys,
-    .p2 = {{7080, 2400}, Keys{runtime::keyUp, runtime::keyDown}},
-    .left = ArenaExit{3, torvakLoosesALife, melzinWinsTheBattle, &show<victory::Form6>},
-    .right = ArenaExit{3, melzinLoosesALife, torvakWinsTheBattle, &show<victory::Form5>},
-    .p2Stacking = P2Stacking::BetweenBallAndP1,
-};
+// The row makes the record for the players of this run, once, when the window is built.
+ArenaForm::ArenaForm(runtime::Program &program, const ArenaRow &row)
+    : ArenaForm(program, row, row.rules(program.module<Players>()))
+{
+}
 
-const ArenaRules againstComputerRules = withComputerAt(&ArenaRules::p2, twoPlayerRules);
-
-const ArenaRules practiceRules{
-    .kind = ArenaKind::Practice,
-    .caption = QStringLiteral("Zandrel Torvak Practice Arena"),
-    .clientWidth = 5550,
-    .clientHeight = 5625,
-    .hole = {3960, 2160},
-    .keyStep = 150,
-    .p1 = torvakAtTheKeys,
-    .p2 = {{5880, 2760}, Nobody{}}, // wholly right of the client area
-    .left = ArenaExit{3, torvakLoosesALife, needMorePractice, nullptr},
-    .right = Wall{5240},
-    .p2Stacking = P2Stacking::InFrontOfAll,
-};
-
-ArenaForm::ArenaForm(runtime::Program &program, const ArenaRules &rules)
+ArenaForm::ArenaForm(runtime::Program &program, const ArenaRow &row, const ArenaRules &rules)
     : runtime::Form(program, {rules.caption, rules.clientWidth, rules.clientHeight}),
       imgBlackHole(*this, QStringLiteral("imgBlackHole"), rules.hole.left, rules.hole.top,
                    builtIn(PictureId::BlackHole)),
@@ -202,6 +101,7 @@ ArenaForm::ArenaForm(runtime::Program &program, const ArenaRules &rules)
       imgP2(*this, QStringLiteral("imgP2"), rules.p2.start.left, rules.p2.start.top, builtIn(PictureId::Melzin)),
       imgP1(*this, QStringLiteral("imgP1"), rules.p1.start.left, rules.p1.start.top, builtIn(PictureId::Torvak)),
       Timer1(*this, QStringLiteral("Timer1"), 0, true),
+      m_row(row),
       m_rules(rules)
 {
     addBackdrop();
@@ -333,7 +233,7 @@ void ArenaForm::reboundFromPaddles()
 // A ball moving away from a paddle is never turned by it.
 void ArenaForm::reboundFrom(const runtime::Image &paddle, int towards)
 {
-    if (!reaches(imgBall, centreOf(imgBall), paddle, centreOf(paddle), paddleDivisor))
+    if (!paddleReaches(paddle, imgBall))
         return;
     if (headingOf(ballDir).x != towards)
         return;
@@ -345,7 +245,7 @@ void ArenaForm::reboundFrom(const runtime::Image &paddle, int towards)
 // The black hole swallows the ball and throws it out in one of four directions, at a fixed speed.
 void ArenaForm::passBlackHole()
 {
-    if (!reaches(imgBall, centreOf(imgBall), imgBlackHole, referenceOf(imgBlackHole), holeDivisor))
+    if (!holeTakes(imgBlackHole, imgBall, imgBall.Left(), imgBall.Top()))
         return;
     rtcRandomize(0.0); // an empty value counts as 0
     const float d = rtcRandomNext();
@@ -385,8 +285,8 @@ void ArenaForm::applyExit(std::int16_t &lives, const ArenaExit &exit)
         rtcMsgBox(exit.ending);
         imgBall.setLeft(ballParked.left);
         imgBall.setTop(ballParked.top);
-        if (exit.showWinner)
-            exit.showWinner(program());
+        if (exit.winner.show)
+            exit.winner.show(program());
     }
 }
 
@@ -405,12 +305,5 @@ void ArenaForm::stepPaddle(runtime::Image &paddle, int sign)
 {
     paddle.setTop(paddle.Top() + float(sign) * m_rules.keyStep);
 }
-
-Form1::Form1(runtime::Program &program)
-    : ArenaForm(program, program.module<Players>().computerPlaysMelzin ? againstComputerRules : twoPlayerRules)
-{
-}
-
-Form3::Form3(runtime::Program &program) : ArenaForm(program, practiceRules) {}
 
 } // namespace arena

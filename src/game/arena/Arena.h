@@ -2,103 +2,31 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The two arena windows: one arena state and one ArenaTick; all that differs between them is one rules record.
+// The arena window: one arena state and one ArenaTick; all that differs between two arenas is one rules record.
 #pragma once
 
-#include "Backdrop.h"
 #include "BallDir.h"
 #include "ComputerPlayer.h"
+#include "Rules.h"
 #include "runtime/Form.h"
-#include "runtime/KeyCodes.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <variant>
 
 namespace arena {
 
-// Which arena a record describes, for those who ask; the arena itself reads only the rest of the record.
-enum class ArenaKind { TwoPlayer, Practice };
+struct ArenaRow;
 
-// Shows the window of the player who won a battle.
-using ShowWinner = void (*)(runtime::Program &);
-
-// A side the ball leaves the arena by, and the lives of the player who guards it.
-struct ArenaExit
-{
-    std::int16_t startingLives; // also the most the exit rule counts down from
-    QString lostLife;           // the message when a life is lost
-    QString ending;             // the message when the last one is
-    ShowWinner showWinner;      // none: the ending message is all
-};
-
-// A wall: a ball that reaches it moving towards it is sent back.
-struct Wall
-{
-    float left; // the ball's Left at which it turns
-};
-
-// What stands at one side of the arena: an exit, or a wall.
-using ArenaSide = std::variant<ArenaExit, Wall>;
-
-// Who moves a paddle: a person with two keys, each release one key step; the computer, at its pace; or nobody.
-struct Keys
-{
-    int up;
-    int down;
-};
-struct Computer
-{
-    Pace pace = computerPace;
-};
-struct Nobody
-{
-};
-using Mover = std::variant<Keys, Computer, Nobody>;
-
-// A paddle: where it starts and who moves it. The tick holds inside the arena every paddle that somebody moves.
-struct PaddleRules
-{
-    Place start;
-    Mover mover;
-};
-
-// Where imgP2 stands among the arena's pictures, front to back.
-enum class P2Stacking { InFrontOfAll, BetweenBallAndP1 };
-
-// Everything that sets one arena apart from another.
-struct ArenaRules
-{
-    ArenaKind kind;
-    QString caption;
-    float clientWidth;
-    float clientHeight;
-    Place hole;
-    float keyStep;     // twips a paddle moves per key release, and per move of the computer
-    PaddleRules p1;    // Torvak's, on the left
-    PaddleRules p2;    // Melzin's, on the right
-    ArenaSide left;    // an exit's lives are livesP1
-    ArenaSide right;   // an exit's lives are livesP2
-    P2Stacking p2Stacking;
-};
-
-extern const ArenaRules twoPlayerRules;
-// The two-player arena with Melzin's paddle moved by the computer; the arrows move nothing there.
-extern const ArenaRules againstComputerRules;
-extern const ArenaRules practiceRules;
-
-// Who plays Melzin in the two-player arena: chosen once, when the program starts, for the whole run.
-struct Players
-{
-    bool computerPlaysMelzin = false;
-};
-
+// An arena window, built from its row of the table of arenas.
 class ArenaForm : public runtime::Form
 {
 public:
+    ArenaForm(runtime::Program &program, const ArenaRow &row);
+
+    const ArenaRow &row() const { return m_row; }
     ArenaKind kind() const { return m_rules.kind; }
     const ArenaRules &rules() const { return m_rules; }
 
@@ -126,9 +54,6 @@ public:
     std::deque<runtime::Image> Image1;
     runtime::Timer Timer1;
 
-protected:
-    ArenaForm(runtime::Program &program, const ArenaRules &rules);
-
 private:
     void addBackdrop();
     void stackControls();
@@ -151,23 +76,12 @@ private:
     // One key step up (-1) or down (+1), for a key release or a move of the computer; the tick's clamps hold it.
     void stepPaddle(runtime::Image &paddle, int sign);
 
+    ArenaForm(runtime::Program &program, const ArenaRow &row, const ArenaRules &rules);
+
+    const ArenaRow &m_row;
     ArenaRules m_rules;
     // The computer at imgP1 and at imgP2, where the rules seat it.
     std::array<std::optional<ComputerPlayer>, 2> m_computers;
-};
-
-// The two-player arena: Torvak on the left (A, Z) against Melzin on the right (Up, Down, or the computer).
-class Form1 : public ArenaForm
-{
-public:
-    explicit Form1(runtime::Program &program);
-};
-
-// The practice arena: Torvak alone against a wall on the right.
-class Form3 : public ArenaForm
-{
-public:
-    explicit Form3(runtime::Program &program);
 };
 
 } // namespace arena

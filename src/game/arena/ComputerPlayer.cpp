@@ -5,6 +5,8 @@
 // The computer at a paddle: what it sees, when it answers, and where it wants its paddle.
 #include "ComputerPlayer.h"
 
+#include "Reach.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -30,23 +32,12 @@ float reachOf(const Seat &seat)
     return paddle.Left() + paddle.Width() / 2 - float(seat.towards) * (paddle.Width() + seat.ball.Width()) / 2;
 }
 
-// Whether a ball centred at x, y is where the hole takes it: within a fifth of the two sizes of the hole's reference
-// point, a quarter of the hole's size in from its corner.
-bool inTheHole(const Seat &seat, float x, float y)
-{
-    const runtime::Image &hole = seat.hole;
-    const runtime::Image &ball = seat.ball;
-    return std::abs(y - (hole.Top() + hole.Height() / 4)) < (hole.Height() + ball.Height()) / 5
-        && std::abs(x - (hole.Left() + hole.Width() / 4)) < (hole.Width() + ball.Width()) / 5;
-}
-
 // Follows a ball that comes towards the paddle along its straight path: the walls turn it up or down, and the path
 // ends within reach of the paddle or in the hole. The two speeds of the ball are always equal, so it goes as far up
 // or down as across.
 PathEnd followPath(const Seat &seat, const Sight &seen)
 {
     const float reach = reachOf(seat);
-    const float halfHeight = seat.ball.Height() / 2;
     float x = seen.left + seat.ball.Width() / 2;
     float top = seen.top;
     int down = headingOf(seen.dir).y;
@@ -54,7 +45,7 @@ PathEnd followPath(const Seat &seat, const Sight &seen)
     for (int steps = 0; steps < 2000; ++steps) {
         if (float(seat.towards) * (reach - x) <= 0)
             return {top, false};
-        if (inTheHole(seat, x, top + halfHeight))
+        if (holeTakes(seat.hole, seat.ball, x - seat.ball.Width() / 2, top))
             return {top, true};
         x += float(seat.towards) * pathStep;
         top += float(down) * pathStep;

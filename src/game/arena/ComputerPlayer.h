@@ -7,6 +7,7 @@
 #pragma once
 
 #include "BallDir.h"
+#include "Rules.h"
 #include "runtime/Controls.h"
 #include "runtime/Form.h"
 #include "runtime/Timer.h"
@@ -16,20 +17,6 @@
 #include <functional>
 
 namespace arena {
-
-// How quickly a player plays, in milliseconds of the game's own timers, so a faster game speed leaves it less time.
-// It moves only when it looks, so the other two count in whole looks (rounded up).
-struct Pace
-{
-    std::int32_t look;      // it looks at the arena this often
-    std::int32_t moveEvery; // at most one move in this time
-    std::int32_t reaction;  // a move answers what was seen this long before
-};
-
-// The computer's own pace: a look every 75 ms, a move at most every other look (6.7 a second), each answering what
-// it saw six looks (450 ms) before. Chosen with bench/bench_computer: against an average player it wins between a
-// third and two thirds of the battles at game speeds 20 and 10.
-inline constexpr Pace computerPace{75, 150, 450};
 
 // What a player at one paddle sees of the arena, and the one thing it can do there: a key step of its paddle.
 struct Seat

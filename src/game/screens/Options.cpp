@@ -6,6 +6,7 @@
 #include "Options.h"
 
 #include "arena/Arena.h"
+#include "arena/Arenas.h"
 #include "assets/BuiltIn.h"
 #include "assets/Pictures.h"
 #include "runtime/Conversions.h"
@@ -126,23 +127,40 @@ std::int32_t Form2::battleInterval()
     return runtime::floorToInt32(runtime::rtcR8ValFromBstr(textForm(module1().gameSpeed, runtime().decimalSeparator)));
 }
 
-// Each line refers to its window anew, as any reference loads a window that is not loaded. Nothing else changes:
-// this window stays shown, the arena's timer and Enabled are left as they are, and the other arena keeps ticking.
-template <typename Chosen, typename Other>
-void Form2::startBattle()
+// The row whose option is selected, else the row that no option chooses.
+const arena::ArenaRow &Form2::chosenArena() const
 {
-    program().form<Chosen>().Show();
-    program().form<Chosen>().Timer1.setInterval(battleInterval());
-    program().form<Other>().setVisible(false);
-    program().form<Other>().setEnabled(false);
+    const arena::ArenaRow *fallback = nullptr;
+    for (const arena::ArenaRow &row : arena::arenaRows) {
+        if (row.chosenBy.isEmpty())
+            fallback = &row;
+        else if (const runtime::OptionButton *option = optionNamed(row.chosenBy); option && option->Value())
+            return row;
+    }
+    return *fallback;
 }
 
+const runtime::OptionButton *Form2::optionNamed(const QString &name) const
+{
+    for (const runtime::Control *widget : widgets())
+        if (widget->name() == name)
+            return dynamic_cast<const runtime::OptionButton *>(widget);
+    return nullptr;
+}
+
+// Each line refers to its window anew, as any reference loads a window that is not loaded. Nothing else changes:
+// this window stays shown, the arena's timer and Enabled are left as they are, and the others keep ticking.
 void Form2::cmdOk_Click()
 {
-    if (optTwo.Value())
-        startBattle<arena::Form1, arena::Form3>();
-    else
-        startBattle<arena::Form3, arena::Form1>();
+    const arena::ArenaRow &chosen = chosenArena();
+    program().form(chosen).Show();
+    program().form(chosen).Timer1.setInterval(battleInterval());
+    for (const arena::ArenaRow &row : arena::arenaRows) {
+        if (&row == &chosen || (!row.loadedToHide && !program().isLoaded(row)))
+            continue;
+        program().form(row).setVisible(false);
+        program().form(row).setEnabled(false);
+    }
 }
 
 void Form2::cmdControls_Click()

@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+namespace arena {
+struct ArenaRow;
+}
+
 namespace screens {
 
 class Form2 : public runtime::Form
@@ -47,8 +51,8 @@ public:
 
 private:
     Module1 &module1();
-    template <typename Chosen, typename Other>
-    void startBattle();
+    const arena::ArenaRow &chosenArena() const;
+    const runtime::OptionButton *optionNamed(const QString &name) const;
 };
 
 } // namespace screens

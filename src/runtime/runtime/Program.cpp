@@ -28,7 +28,13 @@ std::vector<Form *> Program::loadedForms() const
     return forms;
 }
 
-void Program::load(std::type_index key, std::unique_ptr<Form> owned)
+Form *Program::loadedAt(const Key &key) const
+{
+    const auto it = m_loaded.find(key);
+    return it == m_loaded.end() ? nullptr : it->second.get();
+}
+
+void Program::load(const Key &key, std::unique_ptr<Form> owned)
 {
     Form &form = *owned;
     form.m_loaded = true;

@@ -32,26 +32,38 @@ public:
     template <typename F>
     F &form()
     {
-        const std::type_index key(typeid(F));
-        if (auto it = m_loaded.find(key); it != m_loaded.end())
-            return static_cast<F &>(*it->second);
-        auto owned = std::make_unique<F>(*this);
-        F &f = *owned;
-        load(key, std::move(owned));
-        return f;
+        return formFor<F>(Key{typeid(F), nullptr}, [this] { return std::make_unique<F>(*this); });
+    }
+
+    // A window built from a row of a table (Row::Window made from the program and the row): one window per row,
+    // loaded, unloaded and loaded afresh as any other.
+    template <typename Row>
+    typename Row::Window &form(const Row &row)
+    {
+        using F = typename Row::Window;
+        return formFor<F>(Key{typeid(F), &row}, [this, &row] { return std::make_unique<F>(*this, row); });
     }
 
     template <typename F>
     bool isLoaded() const
     {
-        return m_loaded.count(std::type_index(typeid(F))) != 0;
+        return m_loaded.count(Key{typeid(F), nullptr}) != 0;
+    }
+    template <typename Row>
+    bool isLoaded(const Row &row) const
+    {
+        return m_loaded.count(Key{typeid(typename Row::Window), &row}) != 0;
     }
 
     template <typename F>
     F *loadedForm() const
     {
-        auto it = m_loaded.find(std::type_index(typeid(F)));
-        return it == m_loaded.end() ? nullptr : static_cast<F *>(it->second.get());
+        return static_cast<F *>(loadedAt(Key{typeid(F), nullptr}));
+    }
+    template <typename Row>
+    typename Row::Window *loadedForm(const Row &row) const
+    {
+        return static_cast<typename Row::Window *>(loadedAt(Key{typeid(typename Row::Window), &row}));
     }
 
     std::vector<Form *> loadedForms() const;
@@ -88,13 +100,39 @@ public:
     bool hasEnded() const { return m_ended; }
 
 private:
-    void load(std::type_index key, std::unique_ptr<Form> form);
+    // A window's place among the loaded: its class, and the row it was built from (none for a class of its own).
+    struct Key
+    {
+        std::type_index type;
+        const void *row;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash
+    {
+        std::size_t operator()(const Key &key) const
+        {
+            return std::hash<std::type_index>()(key.type) ^ std::hash<const void *>()(key.row);
+        }
+    };
+
+    template <typename F, typename Make>
+    F &formFor(const Key &key, const Make &make)
+    {
+        if (Form *loaded = loadedAt(key))
+            return static_cast<F &>(*loaded);
+        std::unique_ptr<F> owned = make();
+        F &f = *owned;
+        load(key, std::move(owned));
+        return f;
+    }
+    Form *loadedAt(const Key &key) const;
+    void load(const Key &key, std::unique_ptr<Form> form);
     void unload(Form &form);
     void release(Form &form);
 
     Runtime m_runtime;
     bool m_ended = false;
-    std::unordered_map<std::type_index, std::unique_ptr<Form>> m_loaded;
+    std::unordered_map<Key, std::unique_ptr<Form>, KeyHash> m_loaded;
     std::vector<std::unique_ptr<Form>> m_unloading; // unloaded while one of their handlers still runs
     std::vector<Form *> m_running;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_modules;

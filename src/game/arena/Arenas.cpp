@@ -1,0 +1,92 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The table of arenas, their records and their messages.
+#include "Arenas.h"
+
+#include "runtime/KeyCodes.h"
+#include "runtime/Program.h"
+#include "victory/VictoryForms.h"
+
+namespace arena {
+
+namespace {
+
+ArenaRules withComputerAt(PaddleRules ArenaRules::*paddle, ArenaRules rules)
+{
+    (rules.*paddle).mover = Computer{computerPace};
+    return rules;
+}
+
+// Torvak's paddle is the same in both arenas.
+const PaddleRules torvakAtTheKeys{{240, 2280}, Keys{runtime::keyA, runtime::keyZ}};
+
+template <typename Winner>
+void show(runtime::Program &program)
+{
+    program.form<Winner>().Show();
+}
+
+// The arenas' messages.
+const QString torvakLoosesALife = QStringLiteral("Torvak looses a life");
+const QString melzinLoosesALife = QStringLiteral("Melzin looses a life");
+const QString melzinWinsTheBattle = QStringLiteral("Melzin Wins the battle!");
+const QString torvakWinsTheBattle = QStringLiteral("Torvak Wins the battle!");
+const QString needMorePractice = QStringLiteral("Your good but you need more practice!");
+
+ArenaRules twoPlayerFor(const Players &players)
+{
+    return players.computerPlaysMelzin ? againstComputerRules : twoPlayerRules;
+}
+
+ArenaRules practiceFor(const Players &)
+{
+    return practiceRules;
+}
+
+} // namespace
+
+const Pace computerPace{75, 150, 450};
+
+const ArenaRules twoPlayerRules{
+    .kind = ArenaKind::TwoPlayer,
+    .caption = QStringLiteral("Zandrel Torvak Vs Melzin"),
+    .clientWidth = 7905,
+    .clientHeight = 5625,
+    .hole = {3360, 2160},
+    .keyStep = 200,
+    .p1 = torvakAtTheKeys,
+    .p2 = {{7080, 2400}, Keys{runtime::keyUp, runtime::keyDown}},
+    .left = ArenaExit{3, torvakLoosesALife, melzinWinsTheBattle, {QStringLiteral("Form6"), &show<victory::Form6>}},
+    .right = ArenaExit{3, melzinLoosesALife, torvakWinsTheBattle, {QStringLiteral("Form5"), &show<victory::Form5>}},
+    .p2Stacking = P2Stacking::BetweenBallAndP1,
+};
+
+const ArenaRules againstComputerRules = withComputerAt(&ArenaRules::p2, twoPlayerRules);
+
+const ArenaRules practiceRules{
+    .kind = ArenaKind::Practice,
+    .caption = QStringLiteral("Zandrel Torvak Practice Arena"),
+    .clientWidth = 5550,
+    .clientHeight = 5625,
+    .hole = {3960, 2160},
+    .keyStep = 150,
+    .p1 = torvakAtTheKeys,
+    .p2 = {{5880, 2760}, Nobody{}}, // wholly right of the client area
+    .left = ArenaExit{3, torvakLoosesALife, needMorePractice, {}},
+    .right = Wall{5240},
+    .p2Stacking = P2Stacking::InFrontOfAll,
+};
+
+// The practice arena is the one Do Battle starts when "Two player" is not selected; each designed arena loads the
+// other to hide it.
+const std::array<ArenaRow, 2> arenaRows{{
+    {QStringLiteral("Form1"), &twoPlayerFor, QStringLiteral("optTwo"), true},
+    {QStringLiteral("Form3"), &practiceFor, QString(), true},
+}};
+
+const ArenaRow &Form1 = arenaRows[0];
+const ArenaRow &Form3 = arenaRows[1];
+
+} // namespace arena

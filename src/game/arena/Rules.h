@@ -1,0 +1,105 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The record types of an arena: its sides, its paddles and who moves them, and everything else that sets one arena
+// apart from another. The values live in the table of arenas (Arenas.cpp).
+#pragma once
+
+#include "Backdrop.h"
+
+#include <QString>
+#include <cstdint>
+#include <variant>
+
+namespace runtime {
+class Program;
+}
+
+namespace arena {
+
+// Which arena a record describes, for those who ask; the arena itself reads only the rest of the record.
+enum class ArenaKind { TwoPlayer, Practice };
+
+// The window of the player who won a battle: its design name, and how the program shows it.
+struct WinnerWindow
+{
+    QString name;
+    void (*show)(runtime::Program &);
+};
+
+// A side the ball leaves the arena by, and the lives of the player who guards it.
+struct ArenaExit
+{
+    std::int16_t startingLives; // also the most the exit rule counts down from
+    QString lostLife;           // the message when a life is lost
+    QString ending;             // the message when the last one is
+    WinnerWindow winner;        // no show: the ending message is all
+};
+
+// A wall: a ball that reaches it moving towards it is sent back.
+struct Wall
+{
+    float left; // the ball's Left at which it turns
+};
+
+// What stands at one side of the arena: an exit, or a wall.
+using ArenaSide = std::variant<ArenaExit, Wall>;
+
+// How quickly a player plays, in milliseconds of the game's own timers, so a faster game speed leaves it less time.
+// It moves only when it looks, so the other two count in whole looks (rounded up).
+struct Pace
+{
+    std::int32_t look;      // it looks at the arena this often
+    std::int32_t moveEvery; // at most one move in this time
+    std::int32_t reaction;  // a move answers what was seen this long before
+};
+
+// Who moves a paddle: a person with two keys, each release one key step; the computer, at its pace; or nobody.
+struct Keys
+{
+    int up;
+    int down;
+};
+struct Computer
+{
+    Pace pace;
+};
+struct Nobody
+{
+};
+using Mover = std::variant<Keys, Computer, Nobody>;
+
+// A paddle: where it starts and who moves it. The tick holds inside the arena every paddle that somebody moves.
+struct PaddleRules
+{
+    Place start;
+    Mover mover;
+};
+
+// Where imgP2 stands among the arena's pictures, front to back.
+enum class P2Stacking { InFrontOfAll, BetweenBallAndP1 };
+
+// Everything that sets one arena apart from another.
+struct ArenaRules
+{
+    ArenaKind kind;
+    QString caption;
+    float clientWidth;
+    float clientHeight;
+    Place hole;
+    float keyStep;   // twips a paddle moves per key release, and per move of the computer
+    PaddleRules p1;  // Torvak's, on the left
+    PaddleRules p2;  // Melzin's, on the right
+    ArenaSide left;  // an exit's lives are livesP1
+    ArenaSide right; // an exit's lives are livesP2
+    P2Stacking p2Stacking;
+};
+
+// Who plays in this run, chosen once when the program starts: the rows of the table make each arena's record for it.
+struct Players
+{
+    bool computerPlaysMelzin = false;
+};
+
+} // namespace arena
