@@ -8,7 +8,6 @@
 #include "Arenas.h"
 #include "Reach.h"
 #include "assets/BuiltIn.h"
-#include "runtime/Conversions.h"
 #include "runtime/Program.h"
 
 #include <algorithm>
