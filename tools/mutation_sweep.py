@@ -61,7 +61,9 @@ SOURCE_SUFFIXES = (".cpp", ".h")
 
 # Changes no player or rule could ever tell apart from the design. Each names the file (relative to the game's source
 # root, so either layout), the text of the line (stripped), the change as `--list` shows it, and the reason in one
-# line. An entry holds for every line of that file with that text; the change `*` stands for every change on it.
+# line; the change `*` stands for every change on the line. The line's text is its key: it must stand on exactly one
+# line of that file, and the change must be one the tool makes there, or every run stops and names the entry (a line
+# that was edited or moved would otherwise drop its entry in silence, and the change would run as a survivor).
 KNOWN_EQUIVALENTS = [
     # (file, line text, change, reason)
     # Placeholders of members that the window's Form_Load sets before anything reads them.
@@ -115,14 +117,6 @@ KNOWN_EQUIVALENTS = [
      "a Top at the bottom wall turned is that same Top, and the next step is the same"),
     ("arena/ComputerPlayer.cpp", "for (int steps = 0; steps < 2000; ++steps) {", "*",
      "a path across the arena ends within 400 steps of 20 twips: the bound is never reached"),
-    # The computer's hole: the ball's centre lies half a twip off a whole twip (its Tops and Lefts are whole, its
-    # half sizes 82.5 and 97.5), the hole's limits a quarter off (2426.25 and 3618.75, less or plus 246): never equal.
-    ("arena/ComputerPlayer.cpp",
-     "return std::abs(y - (hole.Top() + hole.Height() / 4)) < (hole.Height() + ball.Height()) / 5", "< -> <=",
-     "the ball's centre (a half twip) is never exactly at the hole's limit (a quarter twip)"),
-    ("arena/ComputerPlayer.cpp",
-     "&& std::abs(x - (hole.Left() + hole.Width() / 4)) < (hole.Width() + ball.Width()) / 5;", "< -> <=",
-     "the ball's centre (a half twip) is never exactly at the hole's limit (a quarter twip)"),
     # Where a throw meets the paddle: the hole's Top plus or less the run to the paddle, within (-400, 5100) in the
     # two-player arena, so only the top wall turns it.
     ("arena/ComputerPlayer.cpp", "const float period = 2 * bottom;", "2 -> 3",
@@ -353,6 +347,48 @@ def name_candidates(cands):
     return cands
 
 
+def equivalents_in(folders):
+    return [entry for entry in KNOWN_EQUIVALENTS if entry[0].split("/")[0] in folders]
+
+
+def stale_equivalents(repo, folders):
+    """The known equivalents whose line no longer stands exactly once in its file, each with what is wrong."""
+    stale = []
+    for path, line_text, change, _ in equivalents_in(folders):
+        folder = path.split("/")[0]
+        try:
+            source = game_root(repo, folder) / path
+        except SystemExit:
+            source = None
+        lines = source.read_text(encoding="utf-8").splitlines() if source and source.is_file() else None
+        found = 0 if lines is None else sum(line.strip() == line_text for line in lines)
+        if found != 1:
+            where = "no such file" if lines is None else f"on {found} lines"
+            stale.append(f"{path}: \"{line_text}\" ({change}): {where}")
+    return stale
+
+
+def unmatched_equivalents(cands, folders):
+    """The known equivalents whose line stands in its file but whose change the tool does not make there."""
+    unmatched = []
+    for path, line_text, change, _ in equivalents_in(folders):
+        wanted_change, _, nth = change.partition(" #")
+        if not any(c.path == path and c.line_text == line_text and wanted_change in ("*", c.change)
+                   and (not nth or int(nth) == c.token_index) for c in cands):
+            unmatched.append(f"{path}: \"{line_text}\" ({change}): no such change on the line")
+    return unmatched
+
+
+def check_equivalents(repo, folders, cands):
+    """Stops the run, naming each entry, when a known equivalent of the folders no longer matches the code exactly
+    once."""
+    wrong = stale_equivalents(repo, folders)
+    wrong += [w for w in unmatched_equivalents(cands, folders) if w.split(" (")[0] not in {s.split(" (")[0] for s in wrong}]
+    if wrong:
+        raise SystemExit("mutation_sweep: known equivalents that no longer match the code (edit or remove them):\n  "
+                         + "\n  ".join(wrong))
+
+
 def mark_equivalents(cands):
     for c in cands:
         for path, line_text, change, reason in KNOWN_EQUIVALENTS:
@@ -381,6 +417,7 @@ def list_candidates(repo, folders):
                 label = path.relative_to(root).as_posix()
                 cands += candidates_in(label, path.read_text(encoding="utf-8"))
     name_candidates(cands)
+    check_equivalents(repo, folders, cands)
     mark_equivalents(cands)
     return cands
 
