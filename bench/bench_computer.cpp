@@ -138,7 +138,7 @@ private:
 class NoPictures : public runtime::PictureLoader
 {
 public:
-    runtime::Picture load(const QString &) override { return {}; }
+    void load(const QString &, Delivery done) override { done({}); }
 };
 
 // The rules the next arena loads with: the two-player arena against the computer, with this battle's Torvak.

@@ -63,7 +63,7 @@ public:
 class NoPictures : public runtime::PictureLoader
 {
 public:
-    runtime::Picture load(const QString &) override { return {}; }
+    void load(const QString &, Delivery done) override { done({}); }
 };
 
 void checkTimer(std::int32_t interval, const QString &text)

@@ -8,6 +8,7 @@
 #include "BuildInfo.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
 #include <algorithm>
@@ -162,26 +163,60 @@ QString oneLine(const QString &text)
     return text.split(u'\n', Qt::SkipEmptyParts).join(u' ');
 }
 
-// libwayland finds the compositor's socket in XDG_RUNTIME_DIR unless WAYLAND_DISPLAY names it by its full path.
-bool waylandWithoutRuntimeFolder()
+// libwayland finds the compositor's socket in XDG_RUNTIME_DIR unless WAYLAND_DISPLAY names it by its full path:
+// what is wrong with the variable, or nothing.
+QString runtimeFolderProblem()
 {
-    return !qEnvironmentVariable("XDG_RUNTIME_DIR").startsWith(u'/')
-        && !qEnvironmentVariable("WAYLAND_DISPLAY").startsWith(u'/');
+    if (qEnvironmentVariable("WAYLAND_DISPLAY").startsWith(u'/'))
+        return {};
+    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!folder.startsWith(u'/'))
+        return folder.isEmpty() ? variable("XDG_RUNTIME_DIR") : QStringLiteral("%1 is not a full path").arg(variable("XDG_RUNTIME_DIR"));
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("%1 does not exist").arg(variable("XDG_RUNTIME_DIR"));
+    if (!info.isDir())
+        return QStringLiteral("%1 is not a folder").arg(variable("XDG_RUNTIME_DIR"));
+    return {};
 }
 
-// The one line for a display that could not be reached, and why.
-void sayNoDisplay(const QString &looked, const HeldMessage &held)
+// libX11's words when the server turned the connection down: no cookie, or the wrong one.
+bool refusedByServer(const QString &line)
 {
-    const bool wayland = held.text.contains(QLatin1String("wl_display"));
-    if (wayland && waylandWithoutRuntimeFolder()) {
-        std::fprintf(stderr,
-                     "zandrel: no display to open the game's windows on (%s, %s): XDG_RUNTIME_DIR must name the "
-                     "folder that holds the compositor's socket: %s\n",
-                     qPrintable(looked), qPrintable(variable("XDG_RUNTIME_DIR")), qPrintable(oneLine(held.text)));
-        return;
+    return line.contains(QLatin1String("Authorization required")) || line.contains(QLatin1String("No protocol specified"))
+        || line.contains(QLatin1String("Invalid MIT-MAGIC-COOKIE"));
+}
+
+// One window system's reason, in Qt's words with the cause in front of them when the cause is known.
+QString platformReason(const HeldMessage &held, const QStringList &written)
+{
+    const QString said = oneLine(held.text);
+    if (held.text.contains(QLatin1String("wl_display"))) {
+        const QString folder = runtimeFolderProblem();
+        if (folder.isEmpty())
+            return said;
+        return QStringLiteral("%1: XDG_RUNTIME_DIR must name the folder that holds the compositor's socket: %2").arg(folder, said);
     }
-    std::fprintf(stderr, "zandrel: no display to open the game's windows on (%s): %s\n", qPrintable(looked),
-                 qPrintable(oneLine(held.text)));
+    if (std::any_of(written.begin(), written.end(), refusedByServer))
+        return QStringLiteral("the X server refused the connection (%1): %2").arg(variable("XAUTHORITY"), said);
+    return said;
+}
+
+// The one line for a display that could not be reached: each window system's reason, in the order Qt tried them,
+// then what the libraries wrote themselves.
+void sayNoDisplay(const QString &looked, const QStringList &written)
+{
+    QStringList reasons;
+    for (const HeldMessage &held : heldMessages)
+        if (saysNoDisplay(held))
+            reasons.append(platformReason(held, written));
+    QStringList libraries = written;
+    libraries.removeIf(isNote);
+    libraries.removeDuplicates();
+    const QString theirs = libraries.isEmpty() ? QString()
+                                               : QStringLiteral(" (the libraries said: %1)").arg(libraries.join(QStringLiteral("; ")));
+    std::fprintf(stderr, "zandrel: no display to open the game's windows on (%s): %s%s\n", qPrintable(looked),
+                 qPrintable(reasons.join(QStringLiteral("; "))), qPrintable(theirs));
 }
 
 // Ends the program with one line: Qt's fatal message when it names the cause, else what Qt and the libraries said
@@ -189,9 +224,8 @@ void sayNoDisplay(const QString &looked, const HeldMessage &held)
 [[noreturn]] void endStart(const QString &fatal, const QString &looked)
 {
     const QStringList written = releaseStandardError();
-    const auto noDisplay = std::find_if(heldMessages.begin(), heldMessages.end(), saysNoDisplay);
-    if (noDisplay != heldMessages.end()) {
-        sayNoDisplay(looked, *noDisplay);
+    if (std::any_of(heldMessages.begin(), heldMessages.end(), saysNoDisplay)) {
+        sayNoDisplay(looked, written);
     } else {
         // Qt's last word when no window system plugin could be started says only that; the reasons came before.
         const bool fatalNamesCause =
@@ -213,6 +247,21 @@ void sayNoDisplay(const QString &looked, const HeldMessage &held)
                      qPrintable(reasons.join(QStringLiteral("; "))));
     }
     std::_Exit(noDisplayStatus);
+}
+
+// Ends the program with one line naming a cause found after Qt started.
+[[noreturn]] void endStarted(const QString &looked, const QString &cause)
+{
+    releaseStandardError();
+    std::fprintf(stderr, "zandrel: Qt could not start the game's windows (%s): %s\n", qPrintable(looked),
+                 qPrintable(cause));
+    std::_Exit(noDisplayStatus);
+}
+
+// Qt's warning when the VNC server could not listen on its port; the game would then run where nobody sees it.
+bool saysVncCannotListen(const HeldMessage &held)
+{
+    return held.text.contains(QLatin1String("QVncServer could not connect"));
 }
 
 QString lookedAt()
@@ -240,11 +289,18 @@ DisplayGuard::DisplayGuard()
 
 void DisplayGuard::requireScreen()
 {
+    const QString looked = QStringLiteral("%1, platform %2").arg(lookedAt(), QGuiApplication::platformName());
+    // The VNC server begins to listen once the first events run.
+    if (QGuiApplication::platformName() == u"vnc")
+        QCoreApplication::sendPostedEvents();
+    if (const auto vnc = std::find_if(heldMessages.begin(), heldMessages.end(), saysVncCannotListen);
+        vnc != heldMessages.end())
+        endStarted(looked, QStringLiteral("the VNC server cannot listen, so nobody could see the game: %1").arg(oneLine(vnc->text)));
     // A window system plugin that starts without a screen (linuxfb without a framebuffer) would abort at the first
     // window.
     if (QGuiApplication::primaryScreen())
         return;
-    endStart({}, QStringLiteral("%1, platform %2").arg(lookedAt(), QGuiApplication::platformName()));
+    endStart({}, looked);
 }
 
 DisplayGuard::~DisplayGuard()

@@ -29,9 +29,11 @@ std::optional<int> handleCommandLine(int argc, char **argv, Choices &choices);
 
 // Until the application object stands with a screen, a failure to open the window system ends the program with
 // status noDisplayStatus rather than an abort, and one line naming the variables looked at and the cause: "no
-// display" when the display could not be reached (and, on Wayland, XDG_RUNTIME_DIR when it does not name the
-// socket's folder), else "Qt could not start" with Qt's fatal message, or the warnings before it when that only
-// says no plugin started. Qt's other messages, and what libraries write to standard error themselves, are held
+// display" when the display could not be reached, with the cause when it is known (an X server that refused the
+// connection, XDG_RUNTIME_DIR missing or not a folder on Wayland) and each window system's reason when several were
+// tried; a VNC server whose port is taken ends it too, as the game would run unseen; otherwise "Qt could not start"
+// with Qt's fatal message, or the warnings before it when that only says no plugin started. What the libraries
+// wrote themselves (libX11, libwayland) goes into the line. Qt's other messages, and what libraries write to standard error themselves, are held
 // meanwhile and passed on once it stands.
 class DisplayGuard
 {

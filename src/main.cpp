@@ -12,6 +12,7 @@
 #include "runtime/Files.h"
 #include "runtime/Program.h"
 #include "runtime/Random.h"
+#include "runtime/ThreadedPictureLoader.h"
 #include "qtview/ApplicationSetUp.h"
 #include "qtview/CursorBlinkTimeout.h"
 #include "qtview/QtMessageBox.h"
@@ -42,8 +43,8 @@ int main(int argc, char *argv[])
         qtview::CursorBlinkTimeout cursorBlink;
         qtview::QtScheduler scheduler;
         qtview::QtMessageBox messageBox(icon);
-        runtime::FilePictureLoader pictures(runtime::FilePictureLoader::searchOrder(
-            QCoreApplication::applicationDirPath(), QString::fromUtf8(build::dataFromProgram)));
+        runtime::ThreadedPictureLoader pictures(runtime::FilePictureLoader(runtime::FilePictureLoader::searchOrder(
+            QCoreApplication::applicationDirPath(), QString::fromUtf8(build::dataFromProgram))));
         std::random_device entropy;
         runtime::MixingRandom random((std::uint64_t(entropy()) << 32) ^ entropy());
         runtime::SystemTimeOfDay timeOfDay;

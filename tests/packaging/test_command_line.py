@@ -6,11 +6,17 @@
 be written), anything it does not know costs a clear line, the usage and status 2; without a reachable display it
 says so in one line with Qt's reason (on Wayland, the missing XDG_RUNTIME_DIR) and exits 1, never aborting; any other
 failure of Qt to start (eglfs without a DRM device, linuxfb without a screen) is told in one line in Qt's own words,
-not as "no display" nor as a note Qt made on the way; Qt's own options reach Qt. Run as: test_command_line.py PROGRAM VERSION"""
+not as "no display" nor as a note Qt made on the way; the cause goes into the line when it is known (an X server that
+refused the connection, XDG_RUNTIME_DIR naming no folder, each platform's reason when several are listed), and a VNC
+server whose port is taken ends the game rather than let it run unseen; Qt's own options reach Qt. Run as: test_command_line.py PROGRAM VERSION"""
 
+import contextlib
 import os
+import secrets
+import socket
 import subprocess
 import sys
+import tempfile
 import time
 
 PROGRAM, VERSION = sys.argv[1], sys.argv[2]
@@ -97,6 +103,60 @@ def qt_reason(args, reason, env=None):
     return check
 
 
+@contextlib.contextmanager
+def x_server_wanting_a_cookie():
+    """Xvfb on a free display of its choosing, local connections only, that lets in only the holders of a cookie
+    the game is never given; yields the display's name and a folder of the test's own."""
+    with tempfile.TemporaryDirectory() as folder:
+        authority = os.path.join(folder, "server-authority")
+        subprocess.run(["xauth", "-f", authority, "add", ":0", ".", secrets.token_hex(16)], check=True,
+                       capture_output=True)
+        read_end, write_end = os.pipe()
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-auth", authority, "-nolisten", "tcp"],
+                                  pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        try:
+            with os.fdopen(read_end) as numbers:
+                number = numbers.readline().strip()
+            yield f":{number}", folder
+        finally:
+            server.terminate()
+            server.wait()
+
+
+def refused_by_x_server():
+    """The X server is there but turns the game away: the line says so and keeps libX11's words."""
+    def check():
+        with x_server_wanting_a_cookie() as (display, folder):
+            env = environment(DISPLAY=display, XAUTHORITY=os.path.join(folder, "no-cookies"))
+            return no_display(env, [f"DISPLAY={display}", "the X server refused the connection",
+                                    "Authorization required"])()
+    return check
+
+
+def vnc_port_taken():
+    """-platform vnc on a port another program listens on: the game would run where nobody sees it."""
+    def check():
+        with socket.socket() as holder:
+            holder.bind(("127.0.0.1", 0))
+            holder.listen()
+            port = holder.getsockname()[1]
+            return qt_reason(["-platform", f"vnc:port={port}"],
+                             "the VNC server cannot listen, so nobody could see the game")()
+    return check
+
+
+# A folder of the test's own, for XDG_RUNTIME_DIR: a name in it that does not exist, and a file that is no folder.
+OWN_FOLDER = tempfile.TemporaryDirectory()
+NO_FOLDER = os.path.join(OWN_FOLDER.name, "gone")
+NOT_A_FOLDER = os.path.join(OWN_FOLDER.name, "a-file")
+open(NOT_A_FOLDER, "w").close()
+
+
+def wayland_with_runtime_folder(folder):
+    return environment(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY="wayland-9", XDG_RUNTIME_DIR=folder)
+
+
 # eglfs says why it failed only where no DRM device is found; elsewhere it fails, or starts, on the console's device.
 DRM_REASON = None if os.path.exists("/dev/dri") else "Could not find DRM device!"
 
@@ -143,6 +203,18 @@ CASES = [
     ("Wayland without XDG_RUNTIME_DIR",
      no_display(without_runtime_folder(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY="wayland-9"),
                 ["XDG_RUNTIME_DIR not set", "XDG_RUNTIME_DIR must name the folder", "Failed to create wl_display"])),
+    ("an X server that refuses the connection", refused_by_x_server()),
+    ("-platform vnc on a port that is taken", vnc_port_taken()),
+    ("Wayland with XDG_RUNTIME_DIR naming nothing",
+     no_display(wayland_with_runtime_folder(NO_FOLDER),
+                [f"XDG_RUNTIME_DIR={NO_FOLDER} does not exist", "Failed to create wl_display"])),
+    ("Wayland with XDG_RUNTIME_DIR naming a file",
+     no_display(wayland_with_runtime_folder(NOT_A_FOLDER),
+                [f"XDG_RUNTIME_DIR={NOT_A_FOLDER} is not a folder", "Failed to create wl_display"])),
+    ("two platforms listed, neither there",
+     no_display(environment(QT_QPA_PLATFORM="wayland;xcb", XDG_RUNTIME_DIR=OWN_FOLDER.name, DISPLAY=":9874"),
+                ["QT_QPA_PLATFORM=wayland;xcb", "Failed to create wl_display",
+                 "could not connect to display :9874"])),
     ("--version to a full disk", full_disk("--version")),
     ("--help to a full disk", full_disk("--help")),
     ("Qt's own option", qt_option_reaches_qt()),

@@ -43,7 +43,7 @@ const std::vector<std::uint64_t> regressionSeeds = {104315, 108918, 110698, 1125
 class NoPictures : public runtime::PictureLoader
 {
 public:
-    runtime::Picture load(const QString &) override { return {}; }
+    void load(const QString &, Delivery done) override { done({}); }
 };
 
 class Stress;

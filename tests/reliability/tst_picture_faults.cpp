@@ -430,13 +430,13 @@ private slots:
         QByteArray longGif = solidGif({40, 29}, {{40, 29}});
         longGif.insert(longGif.size() - 1, QByteArray(9 << 20, '\0'));
         QTest::newRow("9 MiB GIF") << longGif << QStringLiteral("too large (%1 bytes)").arg(longGif.size());
-        // A picture costs what its pixels cost: more pixels than 320 x 240 are never decoded, whatever their shape.
-        QTest::newRow("valid GIF 1024 x 1024") << solidGif({1024, 1024}, {{1024, 1024}})
-                                               << QStringLiteral("too large (1024 x 1024)");
-        QTest::newRow("GIF frame 400 x 200 on a 0 x 0 screen")
-            << solidGif({0, 0}, {{400, 200}}) << QStringLiteral("frame 1 too large (400 x 200)");
-        QTest::newRow("GIF frame 40 x 29 at 900, 100 on a 0 x 0 screen")
-            << solidGif({0, 0}, {{40, 29, 900, 100}}) << QStringLiteral("too large (940 x 129)");
+        // A picture costs what its pixels cost: one column or row beyond 1024 x 1024 is never decoded.
+        QTest::newRow("valid GIF 1025 x 1024") << solidGif({1025, 1024}, {{1025, 1024}})
+                                               << QStringLiteral("too large (1025 x 1024)");
+        QTest::newRow("GIF frame 400 x 1025 on a 0 x 0 screen")
+            << solidGif({0, 0}, {{400, 1025}}) << QStringLiteral("frame 1 too large (400 x 1025)");
+        QTest::newRow("GIF frame 40 x 29 at 990, 100 on a 0 x 0 screen")
+            << solidGif({0, 0}, {{40, 29, 990, 100}}) << QStringLiteral("frame 1 placed beyond 1024 x 1024 (at 990, 100)");
         // Every code counts, and nothing the decoder would walk through is larger than the picture allows.
         const qint64 largest = picturefiles::pictureBounds::maxFileBytes;
         for (int codeSize : {0, 1, 12})
@@ -503,6 +503,9 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::newRow("valid 320 x 240") << solidGif({320, 240}, {{320, 240}}) << QSize(320, 240);
         QTest::newRow("valid 1024 x 75") << solidGif({1024, 75}, {{1024, 75}}) << QSize(1024, 75);
+        QTest::newRow("valid 1024 x 1024, a winner's picture scaled down") << solidGif({1024, 1024}, {{1024, 1024}})
+                                                                           << QSize(1024, 1024);
+        QTest::newRow("400 x 200 frame on a 0 x 0 screen") << solidGif({0, 0}, {{400, 200}}) << QSize(400, 200);
         QTest::newRow("40 x 29 frame at 984, 46 on a 0 x 0 screen") << solidGif({0, 0}, {{40, 29, 984, 46}})
                                                                     << QSize(1024, 75);
         QTest::newRow("320 x 240, one code a pixel") << gifbytes::oneCodePerPixelGif({320, 240}) << QSize(320, 240);

@@ -106,7 +106,7 @@ private slots:
     void costliestPictureLoads()
     {
         using namespace picturefiles::pictureBounds;
-        const QSize frame(320, 240);
+        const QSize frame(1024, 1024);
         const qint64 codes = maxPixels + spareSteps;
         for (const qint64 pixels : {codes - 2, codes - 1}) { // with the clear and the end code
             const QByteArray bytes = hostilegifs::costliestGif(frame, pixels, maxExtensionBytes);
@@ -117,7 +117,7 @@ private slots:
                 QVERIFY2(gif.problem.isEmpty(), qPrintable(gif.problem));
                 QCOMPARE(decodedByQt(gif.gif).size(), frame);
             } else {
-                QCOMPARE(gif.problem, QStringLiteral("frame 1 holds more codes than its 320 x 240 pixels"));
+                QCOMPARE(gif.problem, QStringLiteral("frame 1 holds more codes than its 1024 x 1024 pixels"));
             }
         }
     }

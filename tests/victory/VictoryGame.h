@@ -6,6 +6,7 @@
 // window's state after it, and a host window that keeps the program alive while a victory window is closed.
 #pragma once
 
+#include "doubles/TimedPictures.h"
 #include "support/GameFixture.h"
 #include "victory/VictoryForms.h"
 
@@ -72,17 +73,22 @@ inline Snapshot snapshot(VictoryForm &f, std::int64_t ms)
 }
 
 // Answers with a plain picture of a chosen pixel size for the files it knows, a null picture for any other name,
-// and records every request with the window's state at that moment.
-class RecordingPictures : public runtime::PictureLoader
+// and records every request with the window's state at that moment; each read takes the virtual time the test sets.
+class RecordingPictures : public doubles::TimedPictureLoader
 {
 public:
+    explicit RecordingPictures(doubles::VirtualScheduler &clock)
+        : doubles::TimedPictureLoader(clock, [this](const QString &fileName) { return record(fileName); })
+    {
+    }
+
     struct Request
     {
         QString fileName;
         Snapshot at;
     };
 
-    runtime::Picture load(const QString &fileName) override
+    runtime::Picture record(const QString &fileName)
     {
         Request r{fileName, {}};
         if (observe)
@@ -179,7 +185,7 @@ public:
 
     doubles::VirtualScheduler clock;
     doubles::RecordingMessageBox messages{clock};
-    RecordingPictures pictures;
+    RecordingPictures pictures{clock};
     ScriptedRandom random;
     doubles::FixedTimeOfDay timeOfDay;
     doubles::RecordingCountingLoop countingLoop;

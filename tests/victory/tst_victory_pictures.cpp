@@ -199,6 +199,28 @@ private slots:
         QCOMPARE(f.Image2.Width(), winner == Winner::Torvak ? 315.f : 435.f);
         QCOMPARE(f.pictureFile, steps[4].file);
     }
+
+    // The winner is scaled to its box, so any picture up to 1024 x 1024 shows there, of any shape.
+    void winnerPictureOfAnySizeIsScaled()
+    {
+        WorkingDirectory folder;
+        QVERIFY(writeGif("TorvakS.gif", 1024, 1024));
+        QVERIFY(writeGif("torvak.gif", 400, 200));
+        GameFixture game; // the real picture loader
+        VictoryForm &f = game.form<Form5>();
+        f.Show();
+        StderrCapture capture;
+        game.advanceMs(14'750);
+        QCOMPARE(f.Image2.picture().image().size(), QSize(1024, 1024));
+        QCOMPARE(f.Image2.Width(), 315.f);
+        QCOMPARE(f.Image2.Height(), 600.f);
+        game.advanceMs(4'000);
+        QCOMPARE(f.Image2.picture().image().size(), QSize(400, 200));
+        QCOMPARE(f.Image2.Width(), 315.f);
+        const QStringList lines = capture.lines();
+        for (const QString &line : lines)
+            QVERIFY2(!line.contains(u"TorvakS.gif") && !line.contains(u"torvak.gif"), qPrintable(line));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVictoryPictures)

@@ -21,10 +21,14 @@ void VirtualScheduler::disarm(runtime::Timer &timer)
     m_armed.erase(&timer);
 }
 
-runtime::Timer *VirtualScheduler::nextDue(runtime::Nanos limit) const
+void VirtualScheduler::callAt(runtime::Nanos when, std::function<void()> call)
+{
+    m_calls.push_back({{when, m_order++}, std::move(call)});
+}
+
+runtime::Timer *VirtualScheduler::nextDue(runtime::Nanos limit, Entry &bestEntry) const
 {
     runtime::Timer *best = nullptr;
-    Entry bestEntry{};
     for (const auto &[timer, entry] : m_armed) {
         if (entry.deadline > limit || timer->isRunning())
             continue;
@@ -37,9 +41,35 @@ runtime::Timer *VirtualScheduler::nextDue(runtime::Nanos limit) const
     return best;
 }
 
+std::vector<VirtualScheduler::Call>::iterator VirtualScheduler::nextCall(runtime::Nanos limit,
+                                                                          const runtime::Timer *timer,
+                                                                          const Entry &timerEntry)
+{
+    auto best = m_calls.end();
+    for (auto it = m_calls.begin(); it != m_calls.end(); ++it) {
+        const Entry &e = it->when;
+        if (e.deadline > limit)
+            continue;
+        if (timer && (timerEntry.deadline < e.deadline || (timerEntry.deadline == e.deadline && timerEntry.order < e.order)))
+            continue;
+        if (best == m_calls.end() || e.deadline < best->when.deadline
+            || (e.deadline == best->when.deadline && e.order < best->when.order))
+            best = it;
+    }
+    return best;
+}
+
 bool VirtualScheduler::step(runtime::Nanos limit)
 {
-    runtime::Timer *timer = nextDue(limit);
+    Entry timerEntry{};
+    runtime::Timer *timer = nextDue(limit, timerEntry);
+    if (const auto call = nextCall(limit, timer, timerEntry); call != m_calls.end()) {
+        m_now = std::max(m_now, call->when.deadline);
+        const std::function<void()> run = std::move(call->call);
+        m_calls.erase(call);
+        run();
+        return true;
+    }
     if (!timer)
         return false;
     m_now = std::max(m_now, m_armed[timer].deadline);
@@ -61,6 +91,9 @@ runtime::Nanos VirtualScheduler::nextDeadline() const
     for (const auto &[timer, entry] : m_armed)
         if (best < 0 || entry.deadline < best)
             best = entry.deadline;
+    for (const Call &call : m_calls)
+        if (best < 0 || call.when.deadline < best)
+            best = call.when.deadline;
     return best;
 }
 

@@ -28,12 +28,16 @@ public:
     void arm(runtime::Timer &timer, runtime::Nanos deadline) override;
     void disarm(runtime::Timer &timer) override;
 
+    // Runs the call once virtual time reaches when, in deadline order with the timers; of a call and a timer due at
+    // the same time, the one asked for first runs first.
+    void callAt(runtime::Nanos when, std::function<void()> call);
+
     void advance(runtime::Nanos duration) { advanceTo(m_now + duration); }
     void advanceMs(std::int64_t ms) { advance(ms * 1'000'000); }
     void advanceTo(runtime::Nanos when);
     // Fires the next due timer if there is one within the limit; returns whether one fired.
     bool step(runtime::Nanos limit);
-    // The deadline of the earliest armed timer, or -1.
+    // The deadline of the earliest armed timer or call, or -1.
     runtime::Nanos nextDeadline() const;
 
 private:
@@ -42,11 +46,19 @@ private:
         runtime::Nanos deadline;
         std::uint64_t order;
     };
-    runtime::Timer *nextDue(runtime::Nanos limit) const;
+    struct Call
+    {
+        Entry when;
+        std::function<void()> call;
+    };
+    runtime::Timer *nextDue(runtime::Nanos limit, Entry &due) const;
+    // The earliest call due within the limit and before the given entry, or end.
+    std::vector<Call>::iterator nextCall(runtime::Nanos limit, const runtime::Timer *timer, const Entry &timerEntry);
 
     runtime::Nanos m_now = 0;
     std::uint64_t m_order = 0;
     std::map<runtime::Timer *, Entry> m_armed;
+    std::vector<Call> m_calls;
 };
 
 // Records every prompt with the virtual time it opened at, and keeps each box open for a chosen virtual time,

@@ -16,9 +16,10 @@ namespace pictureBounds {
 // The game's pictures are at most 82 pixels on a side and its windows at most 527; nothing larger is one of its
 // pictures.
 inline constexpr int maxSide = 1024;
-// Pixels of the decoded picture and of the frame decoded: what the decoder's work grows with. 320 x 240, or any
-// other shape of as many pixels, is a little more than a victory window's 312 x 213.
-inline constexpr qint64 maxPixels = 320 * 240;
+// Pixels of the decoded picture and of the frame decoded: what the decoder's work grows with, and 4 MiB of decoded
+// pixels at 32 bits. A winner's picture is scaled to its control, so any picture up to 1024 x 1024 is one the game
+// shows; the decoding runs off the window thread.
+inline constexpr qint64 maxPixels = 1024 * 1024;
 // Codes, and pixels those codes stand for, that the decoded frame's data may hold beyond one a pixel: the clear
 // codes an encoder writes when its table is full, its end code, and one longest string of the table.
 inline constexpr qint64 spareSteps = 8192;
@@ -33,7 +34,7 @@ constexpr qint64 dataBytes(qint64 codes)
 }
 // Bytes of the largest file: the signature and screen (13), a table of 256 colours (768), the extensions, the frame's
 // descriptor (10), its own table (768), its code size (1), its data of a code for every pixel and the spare steps,
-// each code at the widest, and the trailer (1): 195,086 bytes.
+// each code at the widest, and the trailer (1): 1,658,467 bytes.
 inline constexpr qint64 maxFileBytes =
     13 + 768 + maxExtensionBytes + 10 + 768 + 1 + dataBytes(maxPixels + spareSteps) + 1;
 } // namespace pictureBounds

@@ -62,6 +62,26 @@ Image::Image(FormEvents &owner, QString name, float left, float top, Picture pic
 
 void Image::setPicture(const Picture &picture)
 {
+    m_pending.reset();
+    showPicture(picture);
+}
+
+void Image::setPicture(const PictureLoad &load)
+{
+    m_pending = load.state();
+    if (m_pending->ready) {
+        m_pending.reset();
+        showPicture(load.state()->picture);
+        return;
+    }
+    m_pending->whenReady = [this](const Picture &picture) {
+        m_pending.reset();
+        owner().dispatch([this, &picture] { showPicture(picture); });
+    };
+}
+
+void Image::showPicture(const Picture &picture)
+{
     if (picture.isNull())
         return;
     m_picture = picture;

@@ -7,6 +7,7 @@
 
 #include "FormEvents.h"
 #include "Picture.h"
+#include "PictureLoad.h"
 
 #include <QColor>
 #include <QString>
@@ -104,12 +105,20 @@ public:
     // With Stretch off the control takes the picture's own size and keeps its corner; with Stretch on it keeps
     // its size and the picture is scaled to fill it. A null picture leaves the control as it is.
     void setPicture(const Picture &picture);
+    // The picture of a load shows when it is read, as an event of the window: not once the window is unloaded,
+    // and not once a later picture or load has been given to the control (the later one wins).
+    void setPicture(const PictureLoad &load);
     const Picture &picture() const { return m_picture; }
     bool Stretch() const { return m_stretch; }
+    // Whether a load given to the control has not been delivered yet.
+    bool isLoading() const { return m_pending != nullptr; }
 
 private:
+    void showPicture(const Picture &picture);
+
     Picture m_picture;
     bool m_stretch;
+    std::shared_ptr<PictureLoad::State> m_pending;
 };
 
 class Shape : public Control

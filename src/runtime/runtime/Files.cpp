@@ -56,16 +56,12 @@ bool decodeGif(const QByteArray &bytes, QImage &image)
     return reader.read(&image);
 }
 
-// Why the file cannot be used as a picture, or nothing when it was read into image; missing when there is nothing
-// under the name at all. The decoder sees only the part of the file the bounds let through.
-QString readPicture(const QString &path, QImage &image, bool &missing, picturefiles::PictureWork &work)
+// Why the bytes read cannot be used as a picture, or nothing when they were decoded into image. The decoder sees
+// only the part of the file the bounds let through.
+QString decodePicture(const QByteArray &bytes, QImage &image, picturefiles::PictureWork &work)
 {
     work = {};
-    const picturefiles::BoundedRead file = picturefiles::readRegularFile(path, picturefiles::pictureBounds::maxFileBytes);
-    missing = file.missing;
-    if (!file.problem.isEmpty())
-        return file.problem;
-    const picturefiles::GifForDecoder gif = picturefiles::gifForDecoder(file.bytes, work);
+    const picturefiles::GifForDecoder gif = picturefiles::gifForDecoder(bytes, work);
     if (!gif.problem.isEmpty())
         return gif.problem;
     return decodeGif(gif.gif, image) ? QString() : QStringLiteral("broken GIF picture");
@@ -103,22 +99,34 @@ QStringList FilePictureLoader::searchOrder(const QString &programFolder, const Q
     return folders;
 }
 
-Picture FilePictureLoader::load(const QString &fileName)
+PictureFileRead FilePictureLoader::read(const QString &fileName) const
 {
-    QStringList tried;
-    QString problem;
-    bool missing = true;
-    QImage image;
+    PictureFileRead found{fileName, {}, {}};
+    found.file.missing = true;
     for (const QString &folder : m_folders) {
-        tried.append(folderName(folder));
-        problem = readPicture(QDir(folder).filePath(fileName), image, missing, m_work);
-        if (!missing)
+        found.tried.append(folder);
+        found.file = picturefiles::readRegularFile(QDir(folder).filePath(fileName), picturefiles::pictureBounds::maxFileBytes);
+        if (!found.file.missing)
             break;
     }
-    if (problem.isEmpty() && !missing)
+    return found;
+}
+
+Picture FilePictureLoader::decode(const PictureFileRead &read)
+{
+    m_work = {};
+    QString problem = read.file.problem;
+    QImage image;
+    if (problem.isEmpty() && !read.file.missing)
+        problem = decodePicture(read.file.bytes, image, m_work);
+    if (problem.isEmpty() && !read.file.missing)
         return Picture(std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QStringList tried;
+    for (const QString &folder : read.tried)
+        tried.append(folderName(folder));
+    const bool missing = read.file.missing;
     const QString where = missing ? QString() : QStringLiteral(" in ") + tried.constLast();
-    std::fprintf(stderr, "zandrel: cannot load picture %s: %s%s (looked in %s)\n", qPrintable(fileName),
+    std::fprintf(stderr, "zandrel: cannot load picture %s: %s%s (looked in %s)\n", qPrintable(read.fileName),
                  qPrintable(missing ? QStringLiteral("no such file") : problem), qPrintable(where),
                  qPrintable(tried.join(QStringLiteral(", "))));
     return {};

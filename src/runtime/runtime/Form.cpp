@@ -78,9 +78,11 @@ void Form::rtcMsgBox(const QString &prompt)
     runtime().messageBox.show(prompt);
 }
 
-Picture Form::LoadPicture(const QString &fileName)
+PictureLoad Form::LoadPicture(const QString &fileName)
 {
-    return runtime().pictures.load(fileName);
+    PictureLoad load;
+    runtime().pictures.load(fileName, load.delivery());
+    return load;
 }
 
 void Form::rtcRandomize(double seed)

@@ -7,6 +7,7 @@
 
 #include "Controls.h"
 #include "FormEvents.h"
+#include "PictureLoad.h"
 #include "Services.h"
 #include "Timer.h"
 
@@ -90,7 +91,8 @@ public:
 protected:
     // The services of the runtime, as the game's code calls them.
     void rtcMsgBox(const QString &prompt);
-    Picture LoadPicture(const QString &fileName);
+    // Starts reading the file; the picture shows in the image control given the load once it is read.
+    PictureLoad LoadPicture(const QString &fileName);
     void rtcRandomize(double seed);
     float rtcRandomNext();
     double rtcGetTimer();

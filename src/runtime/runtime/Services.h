@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace runtime {
@@ -41,13 +42,16 @@ public:
     virtual void show(const QString &prompt) = 0;
 };
 
-// Reads a picture file named relative to the working directory.
+// Reads a picture file named relative to the working directory, off the window thread when reading can take long.
 class PictureLoader
 {
 public:
+    using Delivery = std::function<void(const Picture &)>;
     virtual ~PictureLoader() = default;
-    // A null picture when the file is missing or cannot be read.
-    virtual Picture load(const QString &fileName) = 0;
+    // Starts reading the file. done runs once on the window thread with the picture, a null one when the file is
+    // missing or cannot be read: within this call when the picture is at hand, later when the read takes time, never
+    // when the read never ends.
+    virtual void load(const QString &fileName, Delivery done) = 0;
 };
 
 class RandomSource
