@@ -4,8 +4,9 @@
 
 """With the nine picture files on a file system whose every open and read takes 300 ms (a FUSE mirror,
 slow_mirror.py), Melzin wins and the victory window answers every _NET_WM_PING sent each 5 ms, none of them held by
-a read: an answer's delay less the time the game's thread waited for a processor stays under half a read (a read on
-the window thread holds it for a whole one, 965 ms at worst before the reads moved off it). The answers over 20 ms
+a read: an answer's delay less the time the game's thread waited for a processor stays under nine tenths of one slow
+call (a read on the window thread holds it for a whole open and a whole read at least, 965 ms at worst before the
+reads moved off it; on a busy machine the X server's own waits alone have held an answer over 100 ms). The answers over 20 ms
 are printed: on a busy machine the X server's own waits show there too. Every picture is read without a line on
 standard error. Run as: test_slow_pictures.py PROGRAM PING_PROBE"""
 
@@ -25,7 +26,7 @@ NINE = ("msrs.gif", "msrm.gif", "boom.gif", "TorvakS.gif", "torvak.gif", "tsrs.g
         "melzin.gif")
 DELAY_MS = 300
 BAR_MS = 20.0
-HELD_BAR_MS = DELAY_MS / 2
+HELD_BAR_MS = DELAY_MS * 0.9
 # Melzin's window from its opening to a little past its closing text at 14.29 s.
 PING_SECONDS = 15.5
 ATTEMPTS = 4
@@ -61,9 +62,9 @@ def slow_mirror(pictures_from):
 
 
 def melzin_wins(start, mount):
-    """A battle at 10 ms a tick with nobody playing, every box answered: the victory window, or None when Torvak won
-    after all (the black hole decides)."""
-    game = start(cwd=mount)
+    """A battle at 10 ms a tick with Torvak idle against the computer, every box answered: the victory window, or None
+    when Torvak won after all (the black hole can throw the Earth past the computer)."""
+    game = start(cwd=mount, args=["--computer"])
     options = open_options(game, False, Checks())
     start_battle(game, options, "10", by_keys=False)
     window, _ = answer_until_won(game, 150)
