@@ -9,6 +9,7 @@
 #include "StampedRun.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace arena {
 
@@ -35,7 +36,7 @@ bool RollbackBattle::receiveRemote(Tick after, Tick through, std::span<const Sta
     if (after > m_remoteThrough || through <= m_remoteThrough || through > reach || after < 0)
         return false;
     const PaddleSide remote = m_local == PaddleSide::P1 ? PaddleSide::P2 : PaddleSide::P1;
-    Tick firstNew = through + 1;
+    Tick firstNew = std::numeric_limits<Tick>::max(); // no step: the prediction held
     for (const StampedInput &input : inputs) {
         if (input.paddle != remote || input.tick <= m_remoteThrough || input.tick > through)
             continue;
