@@ -84,6 +84,12 @@ void holdInside(runtime::Image &paddle)
         paddle.setTop(paddleBottomReset);
 }
 
+// Only the lives an exit can reach count: from its starting lives down to the last.
+bool exitCounts(std::int16_t lives, const ArenaExit &exit)
+{
+    return (lives > lastLife && lives <= exit.startingLives) || lives == lastLife;
+}
+
 } // namespace
 
 // The row makes the record for the players of this run, once, when the window is built.
@@ -193,7 +199,7 @@ void ArenaForm::applyExits()
     for (const Side &side : sides) {
         const ArenaSide &rules = m_rules.*side.rules;
         if (const auto *exit = std::get_if<ArenaExit>(&rules)) {
-            if (ballReaches(side.towards, side.towards < 0 ? leftExitLine : Width() - rightExitMargin))
+            if (ballReaches(side.towards, exitLine(side.towards)))
                 applyExit(this->*side.lives, *exit);
         } else if (ballReaches(side.towards, std::get<Wall>(rules).left) && headingOf(ballDir).x == side.towards) {
             ballDir = turnedLeftRight(ballDir);
@@ -204,6 +210,21 @@ void ArenaForm::applyExits()
 bool ArenaForm::ballReaches(int towards, float line) const
 {
     return towards < 0 ? imgBall.Left() <= line : imgBall.Left() >= line;
+}
+
+float ArenaForm::exitLine(int towards) const
+{
+    return towards < 0 ? leftExitLine : Width() - rightExitMargin;
+}
+
+bool ArenaForm::exitDue() const
+{
+    for (const Side &side : sides) {
+        const auto *exit = std::get_if<ArenaExit>(&(m_rules.*side.rules));
+        if (exit && ballReaches(side.towards, exitLine(side.towards)) && exitCounts(this->*side.lives, *exit))
+            return true;
+    }
+    return false;
 }
 
 // Each wall reads Height and Top afresh; a ball turned at the bottom is not turned again at the top.
@@ -298,6 +319,13 @@ void ArenaForm::Form_KeyUp(int KeyCode, int Shift)
         if (keys && (KeyCode == keys->up || KeyCode == keys->down))
             stepPaddle(this->*paddle.picture, KeyCode == keys->up ? -1 : +1);
     }
+}
+
+void ArenaForm::applyStep(PaddleSide side, Step step)
+{
+    const Paddle &paddle = paddles[side == PaddleSide::P1 ? 0 : 1];
+    if (played(m_rules.*paddle.rules))
+        stepPaddle(this->*paddle.picture, int(step));
 }
 
 void ArenaForm::stepPaddle(runtime::Image &paddle, int sign)

@@ -8,6 +8,7 @@
 #include "BallDir.h"
 #include "ComputerPlayer.h"
 #include "Rules.h"
+#include "StampedInput.h"
 #include "runtime/Form.h"
 
 #include <QString>
@@ -37,6 +38,10 @@ public:
     void ArenaTick();
     // What a player at imgP1 or imgP2 sees of this arena, and its paddle's key step.
     Seat seatAt(runtime::Image ArenaForm::*paddle);
+    // Whether the next tick's exits would take a life or end the battle: what a player would see as an event.
+    bool exitDue() const;
+    // One recorded key step of a paddle, as a key release would make it; a paddle nobody moves stays.
+    void applyStep(PaddleSide paddle, Step step);
 
     // The arena state.
     std::int16_t livesP1 = 0; // only where the left side is an exit
@@ -69,6 +74,8 @@ private:
 
     // Whether the ball has reached a line on the side it moves to when its horizontal sign is towards.
     bool ballReaches(int towards, float line) const;
+    // The Left at which the ball leaves by the exit on the side it moves to when its horizontal sign is towards.
+    float exitLine(int towards) const;
     // A life lost on one side, or the battle's end when it was the last one.
     void applyExit(std::int16_t &lives, const ArenaExit &exit);
     // Turns a ball that moves towards the paddle (towards: the sign of that move) and speeds it up.

@@ -5,18 +5,21 @@
 // The game's pseudo-random generator: splitmix64 steps, with a reseed that mixes its value into the state.
 #pragma once
 
+#include "RandomMemory.h"
 #include "Services.h"
 
 #include <cstdint>
 
 namespace runtime {
 
-class MixingRandom : public RandomSource
+class MixingRandom : public RandomSource, public RandomMemory
 {
 public:
     explicit MixingRandom(std::uint64_t state) : m_state(state) {}
     void randomize(double seed) override;
     float next() override;
+    std::uint64_t state() const override { return m_state; }
+    void setState(std::uint64_t state) override { m_state = state; }
 
 private:
     std::uint64_t step();

@@ -1,0 +1,92 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// One arena played by a local and a remote player, GGPO-style: the local steps run at once, the remote player is
+// predicted to press nothing, and when the remote steps for past ticks arrive the arena is restored to the last tick
+// they agree with and run again to the present. A box or the battle's end happens only on a tick both have confirmed.
+#pragma once
+
+#include "ArenaState.h"
+#include "StampedInput.h"
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace arena {
+
+class RollbackBattle
+{
+public:
+    // The most ticks the present runs ahead of the remote player's confirmed ticks; beyond, it waits.
+    static constexpr Tick maxPrediction = 30;
+    // How many confirmed ticks' checksums are kept for the other side to compare with.
+    static constexpr Tick checksumsKept = 256;
+
+    struct Counts
+    {
+        int rollbacks = 0;      // restores because a prediction was wrong
+        int rerunTicks = 0;     // ticks run again after those restores
+        int waits = 0;          // calls of advance that ran nothing though the battle goes on
+        int syncMismatches = 0; // re-runs of the sync check that came out otherwise
+    };
+
+    // The arena is loaded, and the generator is the one its hole draws from. Local steps apply inputDelay ticks late.
+    RollbackBattle(ArenaForm &arena, runtime::RandomMemory &random, const ArenaState &start, PaddleSide local,
+                   Tick inputDelay = 0);
+
+    // A release of the local player's key, stamped for the first tick whose local steps are not yet final.
+    StampedInput pressLocal(Step step);
+    // All the remote player's steps for the ticks after `after` up to `through`. Taken when it follows on what is
+    // known and brings new ticks within reach; anything else (a gap, a repeat, a tick far ahead) is ignored.
+    bool receiveRemote(Tick after, Tick through, std::span<const StampedInput> inputs);
+    // Runs the next tick. False when the battle has ended, or the next tick would run too far ahead of the remote
+    // player or take an exit (a box, the end) that the remote player has not confirmed yet.
+    bool advance();
+    // The sync check: after every tick, roll back up to k ticks (never past the confirmed one), run them again and
+    // count any state that differs. 0 turns it off.
+    void setSyncCheck(Tick k) { m_syncCheck = k; }
+
+    Tick present() const { return m_base + Tick(m_states.size()) - 1; }
+    // The last tick both players' steps are known for; it is never run again.
+    Tick confirmed() const { return m_base; }
+    Tick remoteThrough() const { return m_remoteThrough; }
+    // The last tick whose local steps are final: what the remote player may confirm.
+    Tick localThrough() const { return m_localThrough; }
+    bool over() const { return m_over; }
+    PaddleSide local() const { return m_local; }
+    const ArenaState &presentState() const { return m_states.back(); }
+    const Counts &counts() const { return m_counts; }
+
+    // The local steps stamped after `after`, up to `through`, in the order they were made.
+    std::vector<StampedInput> localInputs(Tick after, Tick through) const;
+    // The checksum of a confirmed tick's state, while it is kept.
+    std::optional<std::uint64_t> confirmedChecksum(Tick tick) const;
+
+private:
+    bool mayRun(Tick tick) const;
+    void runNext();
+    void rollBackTo(Tick after);
+    void runTo(Tick end);
+    void settle();
+    void checkSync();
+
+    ArenaForm &m_arena;
+    runtime::RandomMemory &m_random;
+    PaddleSide m_local;
+    Tick m_delay;
+    Tick m_syncCheck = 0;
+    std::deque<ArenaState> m_states; // the state after tick m_base + i; the front one is confirmed
+    Tick m_base = 0;
+    Tick m_remoteThrough = 0;
+    Tick m_localThrough = 0;
+    bool m_over = false;
+    std::map<Tick, std::vector<StampedInput>> m_inputs; // both players', by the tick they apply before
+    std::map<Tick, std::uint64_t> m_checksums;
+    Counts m_counts;
+};
+
+} // namespace arena
