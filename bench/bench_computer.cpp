@@ -2,12 +2,13 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// How well the computer plays Melzin: many two-player battles in virtual time, the computer at Melzin's paddle and
-// one of three Torvaks at the other, at each game speed asked for; prints the table of the computer's wins.
-//   bench_computer [--pace LOOK,MOVE_EVERY,REACTION] [BATTLES [SPEED...]]   (default: 1000 battles at 20 and 10)
-// --pace tries the computer at another pace, in milliseconds, on both sides of the mirrored battles.
+// How well the computer plays Melzin: many two-player battles in virtual time, the computer at Melzin's paddle at one
+// of its levels and a model of a person at Torvak's keys, at each game speed asked for; prints the table of the
+// computer's wins with the 95 % interval of each share, and whether it meets its target.
+//   bench_computer [BATTLES [SPEED...]]   (default: 1000 battles at 5, 10, 20, 50 and 100)
 #include "arena/Arena.h"
 #include "arena/Arenas.h"
+#include "arena/ComputerPlayer.h"
 #include "runtime/KeyCodes.h"
 #include "runtime/Program.h"
 #include "runtime/Random.h"
@@ -18,30 +19,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <optional>
 #include <random>
 #include <vector>
 
 namespace {
-
-// Torvak: nobody at his keys; an average player at them; or the computer itself, mirrored on the left.
-enum class Torvak { Idle, Average, Computer };
-constexpr Torvak torvaks[] = {Torvak::Idle, Torvak::Average, Torvak::Computer};
-
-const char *nameOf(Torvak torvak)
-{
-    switch (torvak) {
-    case Torvak::Idle:
-        return "idle";
-    case Torvak::Average:
-        return "an average player";
-    case Torvak::Computer:
-        return "the computer, mirrored";
-    }
-    return "";
-}
 
 using Chance = std::mt19937_64;
 
@@ -50,25 +33,47 @@ int between(Chance &chance, int low, int high)
     return std::uniform_int_distribution<int>(low, high)(chance);
 }
 
-// A person of average skill at Torvak's keys, who plays as the computer does (arena::foreseenTop) at a person's own
-// pace. Looks every 10 ms; notices a turn of the ball 200 to 300 ms after it comes (about 250 ms, drawn anew for each
-// turn); releases A or Z at most every 200 ms (five moves a second); aims off the spot it foresees by up to one key
-// step, drawn anew for each turn it notices.
-class AveragePlayer
+bool happens(Chance &chance, double share)
+{
+    return std::uniform_real_distribution<double>(0, 1)(chance) < share;
+}
+
+// A model of a person at Torvak's keys. It judges where the ball comes as the computer does (arena::foreseenTop),
+// and sees nothing of the ball behind a star field (it keeps its last judgement). It looks every 10 ms; notices a
+// turn of the ball its reaction after the turn (drawn anew for each turn, evenly between the two bounds); releases A
+// or Z at most once in its key rate; aims off the spot it foresees by up to its aim error, drawn anew for each turn
+// it notices; presses the wrong one of its two keys, or misses its press (the key does not come up), at those shares
+// of its presses.
+struct Person
+{
+    const char *name;
+    int fastestNoticeMs;
+    int slowestNoticeMs;
+    int moveEveryMs;
+    int aimErrorTwips;
+    double wrongPresses;
+    double missedPresses;
+};
+
+// A casual player, an average one (the model the computer's first pace was chosen against), and a skilled one.
+constexpr Person casual{"casual", 300, 450, 300, 350, 0.06, 0.10};
+constexpr Person average{"average", 200, 300, 200, 200, 0.03, 0.05};
+constexpr Person skilled{"skilled", 150, 220, 140, 100, 0.01, 0.02};
+
+class PersonAtTheKeys
 {
 public:
     static constexpr int lookMs = 10;
-    static constexpr int fastestNoticeMs = 200;
-    static constexpr int slowestNoticeMs = 300;
-    static constexpr int moveEveryMs = 200;
-    static constexpr int aimErrorTwips = 200;
 
-    AveragePlayer(runtime::Program &program, arena::ArenaForm &arena, Chance &chance)
-        : m_program(program),
+    PersonAtTheKeys(const Person &person, runtime::Program &program, arena::ArenaForm &arena, Chance &chance)
+        : m_person(person),
+          m_program(program),
           m_arena(arena),
           m_seat(arena.seatAt(&arena::ArenaForm::imgP1)),
           m_chance(chance),
-          m_timer(arena, QStringLiteral("AveragePlayer"), lookMs, true)
+          m_lag((person.fastestNoticeMs + person.slowestNoticeMs) / 2 / lookMs),
+          m_sinceMove(person.moveEveryMs),
+          m_timer(arena, QStringLiteral("Person"), lookMs, true)
     {
         m_timer.onTimer = [this] { look(); };
     }
@@ -80,39 +85,62 @@ private:
             m_seen.clear();
             return;
         }
-        const arena::Sight now = arena::sightFrom(m_seat);
-        if (!m_seen.empty() && now.dir != m_seen.back().dir)
-            m_lag = between(m_chance, fastestNoticeMs, slowestNoticeMs) / lookMs;
-        m_seen.push_back(now);
-        if (m_seen.size() > std::size_t(slowestNoticeMs / lookMs + 1))
-            m_seen.pop_front();
-        m_sinceMove = std::min(m_sinceMove + lookMs, moveEveryMs);
+        see();
+        m_sinceMove = std::min(m_sinceMove + lookMs, m_person.moveEveryMs);
         if (int(m_seen.size()) <= m_lag)
             return;
-        const arena::Sight &seen = m_seen[m_seen.size() - 1 - std::size_t(m_lag)];
-        if (seen.dir != m_aimedAt) {
-            m_aimedAt = seen.dir;
-            m_aim = float(between(m_chance, -aimErrorTwips, aimErrorTwips));
+        const std::optional<arena::Sight> &seen = m_seen[m_seen.size() - 1 - std::size_t(m_lag)];
+        if (seen && seen->dir != m_aimedAt) {
+            m_aimedAt = seen->dir;
+            m_aim = float(between(m_chance, -m_person.aimErrorTwips, m_person.aimErrorTwips));
         }
-        if (m_sinceMove < moveEveryMs)
+        if (seen)
+            m_wanted = std::clamp(arena::foreseenTop(m_seat, *seen) + m_aim, m_seat.highest, m_seat.lowest);
+        if (m_sinceMove < m_person.moveEveryMs || !m_wanted)
             return;
-        const float wanted = std::clamp(arena::foreseenTop(m_seat, seen) + m_aim, m_seat.highest, m_seat.lowest);
-        const float off = wanted - m_seat.paddle.Top();
+        const float off = *m_wanted - m_seat.paddle.Top();
         if (std::abs(off) <= m_seat.keyStep / 2)
             return;
         m_sinceMove = 0;
-        m_program.keyUp(m_arena, off < 0 ? runtime::keyA : runtime::keyZ, 0);
+        press(off < 0);
     }
 
+    // What it sees now, and when it notices a turn.
+    void see()
+    {
+        std::optional<arena::Sight> now;
+        if (!arena::hiddenFrom(m_seat))
+            now = arena::sightFrom(m_seat);
+        if (now && m_lastDir && now->dir != *m_lastDir)
+            m_lag = between(m_chance, m_person.fastestNoticeMs, m_person.slowestNoticeMs) / lookMs;
+        if (now)
+            m_lastDir = now->dir;
+        m_seen.push_back(now);
+        if (m_seen.size() > std::size_t(m_person.slowestNoticeMs / lookMs + 1))
+            m_seen.pop_front();
+    }
+
+    void press(bool up)
+    {
+        if (happens(m_chance, m_person.missedPresses))
+            return;
+        if (happens(m_chance, m_person.wrongPresses))
+            up = !up;
+        m_program.keyUp(m_arena, up ? runtime::keyA : runtime::keyZ, 0);
+    }
+
+    const Person &m_person;
     runtime::Program &m_program;
     arena::ArenaForm &m_arena;
     arena::Seat m_seat;
     Chance &m_chance;
-    std::deque<arena::Sight> m_seen;
-    int m_lag = (fastestNoticeMs + slowestNoticeMs) / 2 / lookMs;
-    int m_sinceMove = moveEveryMs;
+    std::deque<std::optional<arena::Sight>> m_seen;
+    std::optional<arena::BallDir> m_lastDir;
+    int m_lag;
+    int m_sinceMove;
     arena::BallDir m_aimedAt = arena::BallDir::dl;
     float m_aim = 0;
+    std::optional<float> m_wanted;
     runtime::Timer m_timer;
 };
 
@@ -124,14 +152,18 @@ public:
     void show(const QString &prompt) override
     {
         m_last = prompt;
+        ++m_open;
         m_clock.advanceMs(between(m_chance, 500, 1500));
+        --m_open;
     }
+    int openBoxes() const override { return m_open; }
     const QString &last() const { return m_last; }
 
 private:
     doubles::VirtualScheduler &m_clock;
     Chance &m_chance;
     QString m_last;
+    int m_open = 0;
 };
 
 // No victory window plays here; nothing reads a picture file.
@@ -141,13 +173,22 @@ public:
     void load(const QString &, Delivery done) override { done({}); }
 };
 
-// The rules the next arena loads with: the two-player arena against the computer, with this battle's Torvak.
+// The rules the next arena loads with: the two-player arena with the computer at Melzin's paddle at this battle's
+// level.
 arena::ArenaRules battleRules;
 
 const arena::ArenaRow battleRow{QStringLiteral("Form1"), [](const arena::Players &) { return battleRules; },
                                 QStringLiteral("optTwo"), true};
 
-arena::Pace computerPace = arena::computerPace;
+// One cell of the table: a level against a person, and the share of the battles the computer should win.
+struct Cell
+{
+    const char *level;
+    arena::Level skill;
+    const Person *person;
+    double lowest;
+    double highest;
+};
 
 struct Outcome
 {
@@ -156,15 +197,13 @@ struct Outcome
     double seconds; // of the game's time, the messages' included
 };
 
-constexpr std::int64_t longestMs = 3'600'000; // a battle still going after an hour of play is counted as unfinished
+constexpr std::int64_t longestMs = 20 * 60'000; // every battle should end within 20 minutes of play
 
-Outcome play(Torvak torvak, std::int32_t speed, std::uint64_t seed)
+Outcome play(const Cell &cell, std::int32_t speed, std::uint64_t seed)
 {
     Chance chance(seed);
     battleRules = arena::againstComputerRules;
-    battleRules.p2.mover = arena::Computer{computerPace};
-    if (torvak == Torvak::Computer)
-        battleRules.p1.mover = arena::Computer{computerPace};
+    battleRules.p2.mover = arena::Computer{cell.skill};
 
     doubles::VirtualScheduler clock;
     PersonsBox messages{clock, chance};
@@ -180,12 +219,9 @@ Outcome play(Torvak torvak, std::int32_t speed, std::uint64_t seed)
     arena::ArenaForm &battle = program.form(battleRow);
     battle.Show();
     battle.Timer1.setInterval(speed);
-    std::optional<AveragePlayer> person;
-    if (torvak == Torvak::Average) {
-        // A person's looks fall anywhere between the game's ticks.
-        clock.advance(between(chance, 0, AveragePlayer::lookMs * 1'000'000 - 1));
-        person.emplace(program, battle, chance);
-    }
+    // A person's looks fall anywhere between the game's ticks.
+    clock.advance(between(chance, 0, PersonAtTheKeys::lookMs * 1'000'000 - 1));
+    PersonAtTheKeys person(*cell.person, program, battle, chance);
     // The timer stays off for good after the last life; a lost life turns it on again before the tick ends.
     while (battle.Timer1.Enabled() && clock.now() < longestMs * 1'000'000)
         clock.advanceMs(100);
@@ -200,30 +236,74 @@ struct Row
     int wins = 0;
     int unfinished = 0;
     double seconds = 0;
+    double longest = 0;
 };
 
-Row playMany(Torvak torvak, std::int32_t speed, int battles)
+Row playMany(const Cell &cell, std::size_t index, std::int32_t speed, int battles)
 {
     Row row;
     for (int i = 0; i < battles; ++i) {
-        const std::uint64_t seed = std::uint64_t(speed) << 40 | std::uint64_t(torvak) << 32 | unsigned(i);
-        const Outcome outcome = play(torvak, speed, seed);
+        const std::uint64_t seed = std::uint64_t(speed) << 40 | std::uint64_t(index) << 32 | unsigned(i);
+        const Outcome outcome = play(cell, speed, seed);
         ++row.battles;
         row.wins += outcome.computerWon;
         row.unfinished += !outcome.finished;
         row.seconds += outcome.seconds;
+        row.longest = std::max(row.longest, outcome.seconds);
     }
     return row;
 }
 
-void printRow(Torvak torvak, std::int32_t speed, const Row &row)
+// The share with its 95 % interval (Wilson's), and whether the share meets its target with every battle ended.
+// Speed 5 has no target.
+void printRow(const Cell &cell, std::int32_t speed, const Row &row)
 {
-    const double share = double(row.wins) / row.battles;
-    const double margin = 1.96 * std::sqrt(share * (1 - share) / row.battles);
-    std::printf("| %s | %d | %d | %d | %.1f %% | %.1f-%.1f %% | %.0f s | %d |\n", nameOf(torvak), speed, row.battles,
-                row.wins, 100 * share, 100 * std::max(0.0, share - margin), 100 * std::min(1.0, share + margin),
-                row.seconds / row.battles, row.unfinished);
+    const double n = row.battles;
+    const double share = row.wins / n;
+    const double z = 1.96;
+    const double centre = (share + z * z / (2 * n)) / (1 + z * z / n);
+    const double margin = z * std::sqrt(share * (1 - share) / n + z * z / (4 * n * n)) / (1 + z * z / n);
+    const bool targeted = speed >= 10;
+    const bool meets = share >= cell.lowest && share <= cell.highest && row.unfinished == 0;
+    std::printf("| %s vs %s | %d | %d | %d | %.1f %% | %.1f-%.1f %% | %.0f s | %.0f s | %d | %s |\n", cell.level,
+                cell.person->name, speed, row.battles, row.wins, 100 * share, 100 * (centre - margin),
+                100 * (centre + margin), row.seconds / n, row.longest, row.unfinished,
+                targeted ? (meets ? "yes" : "NO") : "-");
     std::fflush(stdout);
+}
+
+// A level tried in place of the game's: BENCH_EASY, BENCH_NORMAL or BENCH_HARD set to its skill at Interval 10 and
+// at 100, each LOOK,MOVE_EVERY,REACTION,AIM_ERROR,WALL_ERROR, the two apart by a slash.
+arena::Level tried(const char *variable, arena::Level level)
+{
+    const char *given = std::getenv(variable);
+    if (!given)
+        return level;
+    const arena::Level game = level;
+    arena::Skill *ends[] = {&level.atFast, &level.atSlow};
+    int read = 0;
+    for (arena::Skill *end : ends) {
+        int used = 0;
+        read += std::sscanf(given, "%d,%d,%d,%f,%f%n", &end->pace.look, &end->pace.moveEvery, &end->pace.reaction,
+                            &end->aimError, &end->wallError, &used);
+        given += used + (given[used] == '/');
+    }
+    if (read == 10)
+        return level;
+    std::fprintf(stderr, "bench_computer: %s not understood, the game's level kept\n", variable);
+    return game;
+}
+
+std::vector<Cell> cells()
+{
+    const arena::Level easy = tried("BENCH_EASY", arena::easyLevel);
+    const arena::Level normal = tried("BENCH_NORMAL", arena::normalLevel);
+    const arena::Level hard = tried("BENCH_HARD", arena::hardLevel);
+    return {{"easy", easy, &casual, 0.35, 0.65},
+            {"normal", normal, &average, 0.35, 0.65},
+            {"hard", hard, &skilled, 0.35, 0.65},
+            {"hard", hard, &casual, 0.80, 1.0},
+            {"easy", easy, &skilled, 0.0, 0.20}};
 }
 
 } // namespace
@@ -231,33 +311,31 @@ void printRow(Torvak torvak, std::int32_t speed, const Row &row)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    int first = 1;
-    bool understood = true;
-    if (argc > 1 && std::strcmp(argv[1], "--pace") == 0) {
-        understood = argc > 2 && std::sscanf(argv[2], "%d,%d,%d", &computerPace.look, &computerPace.moveEvery,
-                                             &computerPace.reaction) == 3;
-        first = 3;
-    }
-    const int battles = argc > first ? std::atoi(argv[first]) : 1000;
+    const int battles = argc > 1 ? std::atoi(argv[1]) : 1000;
     std::vector<std::int32_t> speeds;
-    for (int i = first + 1; i < argc; ++i)
+    for (int i = 2; i < argc; ++i)
         speeds.push_back(std::atoi(argv[i]));
     if (speeds.empty())
-        speeds = {20, 10};
-    understood = understood && computerPace.look >= 1 && computerPace.moveEvery >= 1 && computerPace.reaction >= 0;
-    if (!understood || battles < 1) {
-        std::fprintf(stderr, "usage: bench_computer [--pace LOOK,MOVE_EVERY,REACTION] [BATTLES [SPEED...]]\n");
+        speeds = {5, 10, 20, 50, 100};
+    if (battles < 1 || std::any_of(speeds.begin(), speeds.end(), [](std::int32_t speed) { return speed < 1; })) {
+        std::fprintf(stderr, "usage: bench_computer [BATTLES [SPEED...]]\n");
         return 2;
     }
-
-    std::printf("Melzin is the computer: a look every %d ms, a move at most every %d ms, answering what it saw %d ms "
-                "before.\n\n",
-                computerPace.look, computerPace.moveEvery, computerPace.reaction);
-    std::printf("| Torvak | Game speed | Battles | Computer wins | Share | 95 %% interval | Mean battle | Unfinished "
-                "|\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    // One cell, or one level, alone: BENCH_CELLS=0,3 plays the first and the fourth rows only.
+    std::vector<Cell> table = cells();
+    std::vector<bool> chosen(table.size(), true);
+    if (const char *only = std::getenv("BENCH_CELLS")) {
+        std::fill(chosen.begin(), chosen.end(), false);
+        for (const char *p = only; *p; ++p)
+            if (*p >= '0' && *p < char('0' + table.size()))
+                chosen[std::size_t(*p - '0')] = true;
+    }
+    std::printf("| Level vs player | Game speed | Battles | Computer wins | Share | 95 %% interval | Mean battle | "
+                "Longest | Unfinished | Meets its target |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|:---:|\n");
     for (const std::int32_t speed : speeds)
-        for (const Torvak torvak : torvaks)
-            printRow(torvak, speed, playMany(torvak, speed, battles));
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (chosen[i])
+                printRow(table[i], speed, playMany(table[i], i, speed, battles));
     return 0;
 }

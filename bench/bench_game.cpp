@@ -65,6 +65,7 @@ public:
         if (onClose)
             onClose();
     }
+    int openBoxes() const override { return m_real.openBoxes(); }
     bool closeItself = true;
     int shown = 0;
     std::function<void()> onOpen;

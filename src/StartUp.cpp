@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,13 +36,39 @@ const char usage[] =
     "Usage: zandrel [OPTION]\n"
     "Torvak and Melzin bat the Earth across the stars: an arcade game for two players at one keyboard.\n"
     "\n"
-    "      --computer   Melzin is played by the computer\n"
+    "      --computer   Melzin is played by the computer, at the normal level\n"
+    "      --computer=LEVEL\n"
+    "                   the same at LEVEL: easy, normal or hard\n"
     "  -h, --help       print this help and exit\n"
     "  -v, --version    print the version and exit\n"
     "\n"
     "Qt's own options (-platform NAME, -display NAME, -style NAME and the others) go to Qt.\n"
     "The victory windows read their pictures from the working folder, then from the game's installed data folder.\n"
     "See zandrel(6).\n";
+
+// The levels --computer=LEVEL names.
+constexpr std::pair<const char *, arena::ComputerLevel> computerLevels[] = {
+    {"easy", arena::ComputerLevel::Easy}, {"normal", arena::ComputerLevel::Normal}, {"hard", arena::ComputerLevel::Hard}};
+
+// Takes --computer=LEVEL (or -computer=LEVEL) out of the arguments as a bare --computer, the parser's flag, and writes
+// its level; an unknown level is the problem it returns.
+QString takeComputerLevel(QStringList &arguments, Choices &choices)
+{
+    for (QString &argument : arguments) {
+        const qsizetype equals = argument.indexOf(u'=');
+        const QString option = argument.left(equals);
+        if (equals < 0 || (option != QStringLiteral("--computer") && option != QStringLiteral("-computer")))
+            continue;
+        const QString level = argument.mid(equals + 1);
+        const auto known = std::find_if(std::begin(computerLevels), std::end(computerLevels),
+                                        [&](const auto &candidate) { return level == QLatin1String(candidate.first); });
+        if (known == std::end(computerLevels))
+            return QStringLiteral("unknown level '%1' for --computer (easy, normal or hard)").arg(level);
+        choices.computerLevel = known->second;
+        argument = option;
+    }
+    return {};
+}
 
 // Whether everything printed reached its file; says why not on standard error (a full disk, a closed pipe).
 bool written(std::FILE *file)
@@ -74,10 +102,10 @@ std::optional<int> handleCommandLine(int argc, char **argv, Choices &choices)
     for (const char *name : qtFlagOptions)
         parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
 
-    QString problem;
-    if (!parser.parse(arguments))
+    QString problem = takeComputerLevel(arguments, choices);
+    if (problem.isEmpty() && !parser.parse(arguments))
         problem = parser.errorText();
-    else if (!parser.positionalArguments().isEmpty())
+    else if (problem.isEmpty() && !parser.positionalArguments().isEmpty())
         problem = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst());
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "zandrel: %s\n\n%s", qPrintable(problem), usage);

@@ -6,6 +6,8 @@
 // be opened.
 #pragma once
 
+#include "arena/Rules.h"
+
 #include <optional>
 
 namespace startup {
@@ -20,6 +22,7 @@ inline constexpr int writeFailedStatus = 1;
 struct Choices
 {
     bool computerPlaysMelzin = false; // --computer
+    arena::ComputerLevel computerLevel = arena::ComputerLevel::Normal; // --computer=LEVEL
 };
 
 // Answers --help and --version, and refuses what the game does not know, before Qt is started, so none of them

@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
         runtime::Program program({scheduler, messageBox, pictures, random, timeOfDay, countingLoop, shell, &views,
                              QLocale::system().decimalPoint()});
         messageBox.setProgram(program);
-        program.module<arena::Players>().computerPlaysMelzin = choices.computerPlaysMelzin;
+        program.module<arena::Players>() = {choices.computerPlaysMelzin, choices.computerLevel};
 
         // The game opens on the story window alone.
         program.form<screens::Form4>().Show();

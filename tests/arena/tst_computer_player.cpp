@@ -276,7 +276,7 @@ private slots:
         arena::ComputerPlayer computer({seat.arena, running, seat.ball, seat.ballDir, seat.hole, seat.paddle,
                                         seat.towards, seat.bottomWall, seat.highest, seat.lowest, seat.keyStep,
                                         [&](int sign) { moves.emplace_back(game.nowMs(), sign); }},
-                                       arena::computerPace);
+                                       arena::normalLevel);
         game.advanceMs(1000);
         QCOMPARE(moves, expected);
     }

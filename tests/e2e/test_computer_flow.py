@@ -7,16 +7,21 @@
 paddle moves by itself, only to where the arena puts it or a whole number of key steps from there; every lost
 life's message comes and is answered; Melzin's victory window plays to its closing line; then the Up arrow moves
 nothing. Started without the option, the same battle: Melzin's paddle stays where the arena puts it (its start, and
-after a lost life Top 2280) until the Up arrow moves it a key step. Run as: test_computer_flow.py PROGRAM
+after a lost life Top 2280) until the Up arrow moves it a key step. Started with --computer=easy and with
+--computer=hard, a battle at speed 100 where Torvak returns the Earth's first way: the Instructions box of the options
+window, opened while the Earth is on its way, holds both paddles still (a Z for Torvak goes nowhere, and Melzin waits)
+though the Earth moves on; once it is closed, Melzin goes for the Earth. Run as: test_computer_flow.py PROGRAM
 DESKTOP_FILE"""
 
 import configparser
 import shlex
 import sys
 
-from driver import check, run
-from flow import (Checks, answer_until_won, measure, open_options, paddle_tops, settled, start_battle, victory_painted,
-                  wait_for_closing_line)
+import time
+
+from driver import check, run, wait_until
+from flow import (EARTH_BLUE, Checks, answer_until_won, measure, open_options, paddle_tops, settled, start_battle,
+                  victory_painted, wait_for_closing_line)
 from xserver import XServer
 
 DESKTOP_FILE = sys.argv[2]
@@ -100,9 +105,49 @@ def play(start, args, computer):
                                         f"{before - expected:.1f}")
 
 
+def held_by_the_instructions(start, level):
+    """At speed 100 the Earth leaves its start down and to the left and, 7.7 s on, meets Torvak's paddle two key
+    steps below its start (Top 2680), which sends it back towards Melzin for about 13 s more; the Instructions box is
+    opened before that and kept open 8 s."""
+    game = start(args=[f"--computer={level}"])
+    layout = game.layout
+    mode = f"--computer={level}"
+    options = open_options(game, False, Checks())
+    arena = start_battle(game, options, "100", by_keys=False)
+    game.key(arena, "z", "z")
+    time.sleep(2)
+    game.click(game.find(layout.options), "cmdControls")
+    box = game.find(layout.box)
+    arena = game.bring_forward(arena)
+    held = measure(game, arena, paddle_tops, "the paddles")
+    game.key(arena, "z")
+    earths = set()
+    deadline = time.monotonic() + 8
+    while time.monotonic() < deadline:
+        shot = game.screenshot(arena)
+        tops = paddle_tops(shot)
+        check(tops == held, f"{mode}: a paddle moved while the Instructions box was open: {held} then {tops}")
+        earth = shot.find(EARTH_BLUE)
+        if earth:
+            earths.add(earth[:2])
+        time.sleep(0.2)
+    check(len(earths) >= 2, f"{mode}: the Earth stood still while the box was open: {earths}")
+    check(len(game.all(layout.box)) == 1, f"{mode}: the Instructions box closed by itself")
+    game.note(f"{mode}: the paddles held at {held} for 8 s of the box, the Earth at {len(earths)} places")
+
+    game.key(box, "Return")
+    check(game.gone(layout.box), f"{mode}: the Instructions box stays open after Return")
+    moved = wait_until(lambda: (tops := paddle_tops(game.screenshot(arena))) and tops[1] != held[1] and tops, 8)
+    check(moved, f"{mode}: Melzin's paddle did not move once the box closed")
+    check(moved[0] == held[0], f"{mode}: Torvak's paddle moved with no key: {held} then {moved}")
+    game.note(f"{mode}: the box closed, Melzin's paddle went from {held[1]} to {moved[1]}")
+
+
 def test(start, driver):
     play(start, action_arguments(), computer=True)
     play(start, [], computer=False)
+    for level in ("easy", "hard"):
+        held_by_the_instructions(start, level)
 
 
 if __name__ == "__main__":

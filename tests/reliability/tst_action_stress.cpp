@@ -108,6 +108,7 @@ class WaitingMessageBox : public runtime::MessageBoxService
 public:
     WaitingMessageBox(doubles::VirtualScheduler &clock, std::mt19937_64 &random) : m_clock(clock), m_random(random) {}
     void show(const QString &prompt) override;
+    int openBoxes() const override { return depth; }
     std::function<void()> actElsewhere;
     int depth = 0;
     QStringList shown;

@@ -26,11 +26,17 @@ class WaitingMessageBox : public runtime::MessageBoxService
 public:
     void show(const QString &) override
     {
+        ++m_open;
         QEventLoop loop;
         QTimer::singleShot(openForMs, &loop, &QEventLoop::quit);
         loop.exec();
+        --m_open;
     }
+    int openBoxes() const override { return m_open; }
     int openForMs = 150;
+
+private:
+    int m_open = 0;
 };
 
 class Waiter : public runtime::Form

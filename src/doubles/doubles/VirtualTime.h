@@ -81,7 +81,7 @@ public:
     void setOpenFor(std::int64_t ms) { m_openForMs = ms; }
     // Runs while the next box is open, before it closes.
     void whileOpen(std::function<void(const QString &)> hook) { m_whileOpen = std::move(hook); }
-    int openNow() const { return m_open; }
+    int openBoxes() const override { return m_open; }
 
 private:
     VirtualScheduler &m_scheduler;

@@ -120,7 +120,7 @@ void ArenaForm::seatComputers()
 {
     for (std::size_t i = 0; i < paddles.size(); ++i) {
         if (const auto *computer = std::get_if<Computer>(&(m_rules.*paddles[i].rules).mover))
-            addTimer(m_computers[i].emplace(seatAt(paddles[i].picture), computer->pace).timer());
+            addTimer(m_computers[i].emplace(seatAt(paddles[i].picture), computer->level).timer());
     }
 }
 
@@ -131,7 +131,7 @@ Seat ArenaForm::seatAt(runtime::Image ArenaForm::*picture)
     runtime::Image &paddle = this->*picture;
     return {*this, Timer1, imgBall, ballDir, imgBlackHole, paddle, seated->towards, Height() - bottomWallMargin,
             paddleTopReset, paddleBottomReset, m_rules.keyStep,
-            [this, &paddle](int sign) { stepPaddle(paddle, sign); }};
+            [this, &paddle](int sign) { stepPaddle(paddle, sign); }, &imgStars};
 }
 
 void ArenaForm::addBackdrop()

@@ -13,9 +13,9 @@ namespace arena {
 
 namespace {
 
-ArenaRules withComputerAt(PaddleRules ArenaRules::*paddle, ArenaRules rules)
+ArenaRules withComputerAt(PaddleRules ArenaRules::*paddle, ArenaRules rules, const Level &level)
 {
-    (rules.*paddle).mover = Computer{computerPace};
+    (rules.*paddle).mover = Computer{level};
     return rules;
 }
 
@@ -37,7 +37,8 @@ const QString needMorePractice = QStringLiteral("Your good but you need more pra
 
 ArenaRules twoPlayerFor(const Players &players)
 {
-    return players.computerPlaysMelzin ? againstComputerRules : twoPlayerRules;
+    return players.computerPlaysMelzin ? withComputerAt(&ArenaRules::p2, twoPlayerRules, levelOf(players.level))
+                                       : twoPlayerRules;
 }
 
 ArenaRules practiceFor(const Players &)
@@ -48,6 +49,24 @@ ArenaRules practiceFor(const Players &)
 } // namespace
 
 const Pace computerPace{75, 150, 450};
+
+// Each level at Interval 10 and at 100; the aim errors in twips per 1000 twips of path and per wall.
+const Level easyLevel{10, {{75, 300, 600}, 150, 150}, 100, {{75, 300, 600}, 150, 150}};
+const Level normalLevel{10, {computerPace, 80, 80}, 100, {computerPace, 80, 80}};
+const Level hardLevel{10, {{50, 100, 300}, 30, 30}, 100, {{50, 100, 300}, 30, 30}};
+
+const Level &levelOf(ComputerLevel level)
+{
+    switch (level) {
+    case ComputerLevel::Easy:
+        return easyLevel;
+    case ComputerLevel::Hard:
+        return hardLevel;
+    case ComputerLevel::Normal:
+        break;
+    }
+    return normalLevel;
+}
 
 const ArenaRules twoPlayerRules{
     .kind = ArenaKind::TwoPlayer,
@@ -63,7 +82,7 @@ const ArenaRules twoPlayerRules{
     .p2Stacking = P2Stacking::BetweenBallAndP1,
 };
 
-const ArenaRules againstComputerRules = withComputerAt(&ArenaRules::p2, twoPlayerRules);
+const ArenaRules againstComputerRules = withComputerAt(&ArenaRules::p2, twoPlayerRules, normalLevel);
 
 const ArenaRules practiceRules{
     .kind = ArenaKind::Practice,

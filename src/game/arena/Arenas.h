@@ -39,9 +39,16 @@ extern const ArenaRules twoPlayerRules;
 extern const ArenaRules againstComputerRules;
 extern const ArenaRules practiceRules;
 
-// The computer's own pace: a look every 75 ms, a move at most every other look (6.7 a second), each answering what
-// it saw six looks (450 ms) before. Chosen with bench/bench_computer: against an average player it wins between a
-// third and two thirds of the battles at game speeds 20 and 10.
+// The computer's pace at the normal level: a look every 75 ms, a move at most every other look (6.7 a second), each
+// answering what it saw six looks (450 ms) before.
 extern const Pace computerPace;
+
+// The computer's levels, chosen with bench/bench_computer against three models of a person (docs/PERFORMANCE.md):
+// each wins between a third and two thirds of the battles against the player it is made for, at every game speed
+// from 10 to 100.
+extern const Level easyLevel;
+extern const Level normalLevel;
+extern const Level hardLevel;
+const Level &levelOf(ComputerLevel level);
 
 } // namespace arena

@@ -8,6 +8,7 @@
 #include "Reach.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -23,6 +24,8 @@ struct PathEnd
 {
     float top;       // the ball's Top there
     bool inTheHole;
+    float run = 0;   // twips across, from the ball to there
+    int walls = 0;   // the walls that turn it on the way
 };
 
 // The ball's centre X at which the paddle reaches it: half the two widths before the paddle's centre.
@@ -41,23 +44,26 @@ PathEnd followPath(const Seat &seat, const Sight &seen)
     float x = seen.left + seat.ball.Width() / 2;
     float top = seen.top;
     int down = headingOf(seen.dir).y;
+    int walls = 0;
     // A path across the whole arena takes a few hundred steps.
     for (int steps = 0; steps < 2000; ++steps) {
         if (float(seat.towards) * (reach - x) <= 0)
-            return {top, false};
+            return {top, false, float(steps) * pathStep, walls};
         if (holeTakes(seat.hole, seat.ball, x - seat.ball.Width() / 2, top))
-            return {top, true};
+            return {top, true, float(steps) * pathStep, walls};
         x += float(seat.towards) * pathStep;
         top += float(down) * pathStep;
         if (top < 0) {
             top = -top;
             down = +1;
+            ++walls;
         } else if (top > seat.bottomWall) {
             top = 2 * seat.bottomWall - top;
             down = -1;
+            ++walls;
         }
     }
-    return {top, false};
+    return {top, false, 2000 * pathStep, walls};
 }
 
 // The ball's Top on a straight path folded back at the walls, Top 0 and bottom, as the walls turn it.
@@ -88,40 +94,105 @@ float readyForAThrow(const Seat &seat, float takenAt)
     return std::abs(up - now) <= std::abs(down - now) ? up : down;
 }
 
+// A share from -1 to +1 drawn from what it sees, the same for the same sight: the computer's own chance, apart from
+// the game's random source, so a battle stays a function of the hole's seed and the keys.
+float offFrom(const Sight &seen)
+{
+    std::uint64_t z = std::uint64_t(std::bit_cast<std::uint32_t>(seen.left)) << 32
+        | (std::bit_cast<std::uint32_t>(seen.top) ^ std::uint32_t(seen.dir) << 28);
+    // splitmix64's finaliser
+    z += 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    return float(double(z >> 11) / double(1ULL << 53) * 2 - 1);
+}
+
+// On a log scale of the Interval, from one end's value to the other's.
+float between(float atFast, float atSlow, double share)
+{
+    return float(atFast + (atSlow - atFast) * share);
+}
+
 } // namespace
+
+Skill skillAt(const Level &level, std::int32_t interval)
+{
+    const double fast = std::log(double(std::max(level.fast, 1)));
+    const double slow = std::log(double(std::max(level.slow, level.fast + 1)));
+    const double share = std::clamp((std::log(double(std::max(interval, 1))) - fast) / (slow - fast), 0.0, 1.0);
+    const Skill &a = level.atFast;
+    const Skill &b = level.atSlow;
+    const auto ms = [&](std::int32_t Pace::*field) {
+        return std::int32_t(std::lround(between(float(a.pace.*field), float(b.pace.*field), share)));
+    };
+    return {{ms(&Pace::look), ms(&Pace::moveEvery), ms(&Pace::reaction)}, between(a.aimError, b.aimError, share),
+            between(a.wallError, b.wallError, share)};
+}
 
 Sight sightFrom(const Seat &seat)
 {
     return {seat.ball.Left(), seat.ball.Top(), seat.ballDir};
 }
 
+bool hiddenFrom(const Seat &seat)
+{
+    if (!seat.cover)
+        return false;
+    const runtime::Image &ball = seat.ball;
+    return std::any_of(seat.cover->begin(), seat.cover->end(), [&](const runtime::Image &over) {
+        return over.Visible() && over.Left() <= ball.Left() && ball.Left() + ball.Width() <= over.Left() + over.Width()
+            && over.Top() <= ball.Top() && ball.Top() + ball.Height() <= over.Top() + over.Height();
+    });
+}
+
 bool gameGoesOn(const Seat &seat)
 {
-    return seat.arena.Enabled() && seat.tick.Enabled() && seat.tick.Interval() > 0;
+    return seat.arena.Enabled() && seat.tick.Enabled() && seat.tick.Interval() > 0
+        && seat.arena.runtime().messageBox.openBoxes() == 0;
 }
 
 float foreseenTop(const Seat &seat, const Sight &seen)
 {
+    return foreseenTop(seat, seen, {0, 0, 0});
+}
+
+float foreseenTop(const Seat &seat, const Sight &seen, const Aim &aim)
+{
     if (headingOf(seen.dir).x != seat.towards)
         return (seat.highest + seat.lowest) / 2;
     const PathEnd end = followPath(seat, seen);
-    return end.inTheHole ? readyForAThrow(seat, end.top) : facing(seat, end.top);
+    if (end.inTheHole)
+        return readyForAThrow(seat, end.top);
+    const float error = aim.off * (aim.aimError * end.run / 1000 + aim.wallError * float(end.walls));
+    return facing(seat, end.top + error);
 }
 
-// Its timer wakes it at each look; the pace and the delay are counted in looks.
-ComputerPlayer::ComputerPlayer(Seat seat, Pace pace)
+// Its timer wakes it at each look; the pace and the delay are counted in looks, at the skill of the game speed now.
+ComputerPlayer::ComputerPlayer(Seat seat, Level level)
     : m_seat(std::move(seat)),
-      m_look(std::max(pace.look, 1)),
-      m_delay((std::max(pace.reaction, 0) + m_look - 1) / m_look),
-      m_pace(std::max((pace.moveEvery + m_look - 1) / m_look, 1)),
-      m_sinceMove(m_pace),
-      m_timer(m_seat.arena, QStringLiteral("Computer(%1)").arg(m_seat.paddle.name()), m_look, true)
+      m_level(level),
+      m_skill(skillAt(m_level, m_seat.tick.Interval())),
+      m_timer(m_seat.arena, QStringLiteral("Computer(%1)").arg(m_seat.paddle.name()), std::max(m_skill.pace.look, 1),
+              true)
 {
+    takeSkill();
+    m_sinceMove = m_pace;
     m_timer.onTimer = [this] { look(); };
 }
 
-// Each look sees the ball now; the paddle answers the look taken the delay before, at most once in its pace. It knows
-// where its own paddle stands now, as a player knows the keys it has pressed.
+void ComputerPlayer::takeSkill()
+{
+    m_skill = skillAt(m_level, m_seat.tick.Interval());
+    const std::int32_t look = std::max(m_skill.pace.look, 1);
+    m_delay = (std::max(m_skill.pace.reaction, 0) + look - 1) / look;
+    m_pace = std::max((m_skill.pace.moveEvery + look - 1) / look, 1);
+    if (m_timer.Interval() != look)
+        m_timer.setInterval(look);
+}
+
+// Each look sees the ball now, unless a star field hides it; the paddle answers the look taken the delay before, at
+// most once in its pace. It knows where its own paddle stands now, as a player knows the keys it has pressed.
 void ComputerPlayer::look()
 {
     if (!gameGoesOn(m_seat)) {
@@ -129,19 +200,30 @@ void ComputerPlayer::look()
         m_seen.clear();
         return;
     }
-    m_seen.push_back(sightFrom(m_seat));
+    takeSkill();
+    m_seen.push_back(hiddenFrom(m_seat) ? std::nullopt : std::optional<Sight>(sightFrom(m_seat)));
     m_sinceMove = std::min(m_sinceMove + 1, m_pace);
     if (int(m_seen.size()) <= m_delay)
         return;
-    const Sight seen = m_seen.front();
+    const std::optional<Sight> seen = m_seen.front();
     m_seen.pop_front();
-    if (m_sinceMove < m_pace)
-        return;
-    const float off = foreseenTop(m_seat, seen) - m_seat.paddle.Top();
-    if (std::abs(off) <= m_seat.keyStep / 2)
+    const float off = wanted(seen) - m_seat.paddle.Top();
+    if (m_sinceMove < m_pace || std::abs(off) <= m_seat.keyStep / 2)
         return;
     m_sinceMove = 0;
     m_seat.step(off < 0 ? -1 : +1);
+}
+
+// A turn of the ball it sees is a fresh judgement of where the ball goes, with a fresh error.
+float ComputerPlayer::wanted(const std::optional<Sight> &seen)
+{
+    if (!seen)
+        return m_estimate.value_or(m_seat.paddle.Top());
+    if (!m_lastSeen || m_lastSeen->dir != seen->dir)
+        m_off = offFrom(*seen);
+    m_lastSeen = seen;
+    m_estimate = foreseenTop(m_seat, *seen, {m_skill.aimError, m_skill.wallError, m_off});
+    return *m_estimate;
 }
 
 } // namespace arena

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace arena {
 
@@ -33,6 +34,7 @@ struct Seat
     float lowest;
     float keyStep;
     std::function<void(int sign)> step; // one key step of the paddle: -1 up, +1 down
+    const std::deque<runtime::Image> *cover = nullptr; // the opaque pictures in front of the ball, if any
 };
 
 // What a player sees of the ball at one look: its place and direction.
@@ -45,8 +47,12 @@ struct Sight
 
 Sight sightFrom(const Seat &seat);
 
+// Whether a picture in front of the ball hides it wholly: a player sees nothing of it there.
+bool hiddenFrom(const Seat &seat);
+
 // Whether the game goes on for a player at this seat as for a key release: the arena takes keys, and its timer runs,
-// neither paused by a message nor stopped at the end.
+// neither paused by a message nor stopped at the end; and no message box of the program is open, as a person's keys
+// go to the box then.
 bool gameGoesOn(const Seat &seat);
 
 // Where a player wants its paddle after a look. While the ball comes towards it: facing the spot where the ball
@@ -55,10 +61,25 @@ bool gameGoesOn(const Seat &seat);
 // the ball goes away: in the middle. Held within the Tops the arena holds the paddle between.
 float foreseenTop(const Seat &seat, const Sight &seen);
 
+// How far off a player aims: off, from -1 to +1, is the share of its largest error this time.
+struct Aim
+{
+    float aimError;  // twips per 1000 twips of the ball's path still to come
+    float wallError; // twips per wall still to turn it
+    float off;
+};
+
+// Where a player wants its paddle when it misjudges the spot the ball comes within reach at by its aim: the error
+// grows with the path and the walls still to come. A throw of the hole and a ball going away are judged as above.
+float foreseenTop(const Seat &seat, const Sight &seen, const Aim &aim);
+
+// The computer's skill at a game speed (the arena's Interval), from its level.
+Skill skillAt(const Level &level, std::int32_t interval);
+
 class ComputerPlayer
 {
 public:
-    ComputerPlayer(Seat seat, Pace pace);
+    ComputerPlayer(Seat seat, Level level);
     ComputerPlayer(const ComputerPlayer &) = delete;
     ComputerPlayer &operator=(const ComputerPlayer &) = delete;
 
@@ -67,13 +88,21 @@ public:
 
 private:
     void look();
+    // Its pace and aim for the game speed now; the timer follows a change of its look.
+    void takeSkill();
+    // Where it wants its paddle after the look it answers now: nothing seen keeps its last estimate.
+    float wanted(const std::optional<Sight> &seen);
 
     Seat m_seat;
-    std::int32_t m_look; // milliseconds between two looks
+    Level m_level;
+    Skill m_skill;
     int m_delay;         // looks between seeing and answering
     int m_pace;          // looks from one move to the next
     int m_sinceMove;     // looks since the last move, up to m_pace
-    std::deque<Sight> m_seen; // the looks not answered yet, oldest first
+    std::deque<std::optional<Sight>> m_seen; // the looks not answered yet, oldest first; none while hidden
+    std::optional<Sight> m_lastSeen;         // the last sight it answered
+    float m_off = 0;                         // its aim's share of its error, drawn at each turn of the ball it sees
+    std::optional<float> m_estimate;         // where it wanted its paddle last
     runtime::Timer m_timer;
 };
 

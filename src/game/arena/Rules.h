@@ -55,7 +55,31 @@ struct Pace
     std::int32_t reaction;  // a move answers what was seen this long before
 };
 
-// Who moves a paddle: a person with two keys, each release one key step; the computer, at its pace; or nobody.
+// How well the computer plays at one game speed: its pace, and how far off it aims. It foresees where the ball comes
+// within reach, and misses that spot by up to aimError twips for each 1000 twips of the ball's path still to come,
+// and wallError more for each wall still to turn it; so it aims better as the ball comes nearer.
+struct Skill
+{
+    Pace pace;
+    float aimError;
+    float wallError;
+};
+
+// The computer's level: its skill at a quick game (Interval fast or less) and at a slow one (Interval slow or more);
+// between the two its pace and errors go from one to the other on a log scale of the Interval, as a person's skill
+// depends on the game speed.
+struct Level
+{
+    std::int32_t fast;
+    Skill atFast;
+    std::int32_t slow;
+    Skill atSlow;
+};
+
+// The levels a player chooses on the command line.
+enum class ComputerLevel { Easy, Normal, Hard };
+
+// Who moves a paddle: a person with two keys, each release one key step; the computer, at its level; or nobody.
 struct Keys
 {
     int up;
@@ -63,7 +87,7 @@ struct Keys
 };
 struct Computer
 {
-    Pace pace;
+    Level level;
 };
 struct Nobody
 {
@@ -100,6 +124,7 @@ struct ArenaRules
 struct Players
 {
     bool computerPlaysMelzin = false;
+    ComputerLevel level = ComputerLevel::Normal;
 };
 
 } // namespace arena

@@ -109,7 +109,9 @@ void QtMessageBox::show(const QString &prompt)
     else
         box = newBox(prompt, m_icon, owner);
     m_modal.declareModal(box);
+    ++m_open;
     box->exec();
+    --m_open;
     if (box)
         m_closed.push_back(box);
 }

@@ -39,6 +39,7 @@ public:
     // no window.
     void setProgram(const runtime::Program &program);
     void show(const QString &prompt) override;
+    int openBoxes() const override { return m_open; }
 
 private:
     // A closed box made the owner's, or null when none is left.
@@ -50,6 +51,7 @@ private:
     GtkShellModal m_modal;
     // Owned here while without a window, otherwise by their window, which may take them with it.
     std::vector<QPointer<QMessageBox>> m_closed;
+    int m_open = 0;
 };
 
 } // namespace qtview

@@ -40,6 +40,8 @@ class MessageBoxService
 public:
     virtual ~MessageBoxService() = default;
     virtual void show(const QString &prompt) = 0;
+    // How many of its boxes are open now: a box opened while another is open counts too.
+    virtual int openBoxes() const = 0;
 };
 
 // Reads a picture file named relative to the working directory, off the window thread when reading can take long.
