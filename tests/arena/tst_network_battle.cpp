@@ -8,6 +8,8 @@
 #include "arena/RollbackBattle.h"
 #include "arena/StampedRun.h"
 #include "netplay/WireFormat.h"
+#include "doubles/SimulatedNetwork.h"
+#include "doubles/VirtualTime.h"
 #include "support/SeededGame.h"
 
 #include <QTest>
@@ -21,57 +23,32 @@ constexpr std::uint32_t code = 0x5EED5EED;
 const std::string version = "test";
 constexpr int intervalMs = 20;
 
-struct Network
-{
-    int oneWayMs;
-    int jitterMs;
-    int lossPercent;
-    int duplicatePercent;
-};
+using doubles::LinkConditions;
 
 } // namespace
 
-Q_DECLARE_METATYPE(Network)
+Q_DECLARE_METATYPE(LinkConditions)
 
 namespace {
-
-// One direction of the link: messages by the virtual millisecond they arrive at.
-class Link
-{
-public:
-    Link(Network network, std::mt19937_64 &draw) : m_network(network), m_draw(draw) {}
-    void send(std::vector<std::uint8_t> bytes, std::int64_t nowMs)
-    {
-        for (int copy = 0; copy < (chance(m_network.duplicatePercent) ? 2 : 1); ++copy) {
-            if (chance(m_network.lossPercent))
-                continue;
-            const int jitter = std::uniform_int_distribution<int>(-m_network.jitterMs, m_network.jitterMs)(m_draw);
-            m_inFlight.emplace(nowMs + std::max(0, m_network.oneWayMs + jitter), bytes);
-        }
-    }
-    template <typename F>
-    void deliver(std::int64_t nowMs, F &&receive)
-    {
-        while (!m_inFlight.empty() && m_inFlight.begin()->first <= nowMs) {
-            receive(m_inFlight.begin()->second);
-            m_inFlight.erase(m_inFlight.begin());
-        }
-    }
-
-private:
-    bool chance(int percent) { return std::uniform_int_distribution<int>(0, 99)(m_draw) < percent; }
-    Network m_network;
-    std::mt19937_64 &m_draw;
-    std::multimap<std::int64_t, std::vector<std::uint8_t>> m_inFlight;
-};
 
 // One side: its game, its battle, what it knows the other side has, and the steps it made.
 struct Side
 {
-    Side(const ArenaState &start, PaddleSide local) : battle(game.arena(Form1), game.random, start, local) {}
+    Side(const ArenaState &start, PaddleSide local, runtime::Network &network)
+        : battle(game.arena(Form1), game.random, start, local), network(network)
+    {
+        network.setHandlers({[this](runtime::Network::Bytes bytes) {
+                                 const netplay::Parsed parsed = netplay::parse(bytes, code, version);
+                                 return runtime::Network::Admission{
+                                     parsed.message && std::holds_alternative<netplay::Hello>(*parsed.message), {}};
+                             },
+                             [this](runtime::Network::Bytes bytes) { receive(bytes); }, {}});
+    }
     SeededGame game;
     RollbackBattle battle;
+    runtime::Network &network;
     Tick peerHas = 0;
+    bool heard = false; // the joiner starts its battle when the host's first message shows it was admitted
     int desyncs = 0;
     int compared = 0; // checksums of the other side compared with this side's
     std::vector<StampedInput> made;
@@ -80,14 +57,17 @@ struct Side
     {
         netplay::Inputs inputs{battle.remoteThrough(), peerHas,
                                std::min(battle.localThrough(), peerHas + netplay::maxSpan), {}};
+        if (inputs.through <= inputs.after)
+            return {}; // nothing the other side lacks: a message spans at least one tick
         for (const StampedInput &step : battle.localInputs(inputs.after, inputs.through))
             inputs.steps.push_back({step.tick, step.step});
         return encode(inputs, code);
     }
-    void receive(const std::vector<std::uint8_t> &bytes)
+    void receive(runtime::Network::Bytes bytes)
     {
         const netplay::Parsed parsed = netplay::parse(bytes, code, version);
         QVERIFY(parsed.message.has_value());
+        heard = true;
         if (const auto *inputs = std::get_if<netplay::Inputs>(&*parsed.message)) {
             peerHas = std::max(peerHas, inputs->acknowledged);
             std::vector<StampedInput> steps;
@@ -103,14 +83,18 @@ struct Side
         }
     }
     // One tick of this side's timer: its player's steps, the tick, and what it tells the other side.
-    void tick(std::int64_t nowMs, Link &out, std::mt19937_64 &draw)
+    void tick(std::mt19937_64 &draw)
     {
         if (draw() % 6 == 0)
             made.push_back(battle.pressLocal(draw() % 2 ? Step::Up : Step::Down));
         battle.advance();
-        out.send(inputsMessage(), nowMs);
-        out.send(encode(netplay::Checksum{battle.confirmed(), *battle.confirmedChecksum(battle.confirmed())}, code),
-                 nowMs);
+        send(inputsMessage());
+        send(encode(netplay::Checksum{battle.confirmed(), *battle.confirmedChecksum(battle.confirmed())}, code));
+    }
+    void send(const std::vector<std::uint8_t> &bytes)
+    {
+        if (!bytes.empty())
+            network.send(bytes, runtime::Network::Delivery::Unreliable);
     }
 };
 
@@ -122,14 +106,14 @@ class TestNetworkBattle : public QObject
 private slots:
     void battlesOverTheNetworkAreTheOneKeyboardBattle_data()
     {
-        QTest::addColumn<Network>("network");
+        QTest::addColumn<LinkConditions>("network");
         QTest::addColumn<int>("battles");
-        QTest::newRow("no delay") << Network{0, 0, 0, 0} << 100;
-        QTest::newRow("100 ms round trip, 20 ms jitter, 2 % loss") << Network{50, 20, 2, 2} << 300;
+        QTest::newRow("no delay") << LinkConditions{0, 0, 0, 0} << 100;
+        QTest::newRow("100 ms round trip, 20 ms jitter, 2 % loss") << LinkConditions{50, 20, 2, 2} << 300;
     }
     void battlesOverTheNetworkAreTheOneKeyboardBattle()
     {
-        QFETCH(Network, network);
+        QFETCH(LinkConditions, network);
         QFETCH(int, battles);
         std::mt19937_64 draw(2026);
         int compared = 0;
@@ -138,16 +122,18 @@ private slots:
             SeededGame keyboard;
             ArenaState start = randomArenaState(keyboard.arena(Form1), draw);
             start.livesP1 = start.livesP2 = 1; // every battle ends within a few crossings
-            Side host(start, PaddleSide::P1), joiner(start, PaddleSide::P2);
-            Link toJoiner(network, draw), toHost(network, draw);
-            std::int64_t nowMs = 0;
-            for (; nowMs < 600'000 && !(host.battle.over() && joiner.battle.over()); ++nowMs) {
-                toHost.deliver(nowMs, [&](const auto &bytes) { host.receive(bytes); });
-                toJoiner.deliver(nowMs, [&](const auto &bytes) { joiner.receive(bytes); });
-                if (nowMs % intervalMs == 0)
-                    host.tick(nowMs, toJoiner, draw);
-                if (nowMs % intervalMs == 7) // the two clocks are out of step
-                    joiner.tick(nowMs, toHost, draw);
+            doubles::VirtualScheduler clock;
+            doubles::SimulatedNetwork net(clock, network, draw());
+            Side host(start, PaddleSide::P1, net.host()), joiner(start, PaddleSide::P2, net.joiner());
+            net.joiner().send(encode(netplay::Hello{version}, code), runtime::Network::Delivery::Reliable);
+            for (std::int64_t nowMs = 0; nowMs < 600'000 && !(host.battle.over() && joiner.battle.over());
+                 ++nowMs, clock.advanceMs(1)) {
+                net.host().poll();
+                net.joiner().poll();
+                if (nowMs % intervalMs == 0 && net.admitted())
+                    host.tick(draw);
+                if (nowMs % intervalMs == 7 && joiner.heard) // the two clocks are out of step
+                    joiner.tick(draw);
             }
             QVERIFY2(host.battle.over() && joiner.battle.over(), qPrintable(QString::number(battle)));
             QCOMPARE(host.desyncs + joiner.desyncs, 0);
