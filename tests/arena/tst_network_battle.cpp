@@ -9,6 +9,7 @@
 #include "arena/StampedRun.h"
 #include "netplay/WireFormat.h"
 #include "support/SeededGame.h"
+#include "support/SimulatedLink.h"
 
 #include <QTest>
 #include <map>
@@ -21,49 +22,11 @@ constexpr std::uint32_t code = 0x5EED5EED;
 const std::string version = "test";
 constexpr int intervalMs = 20;
 
-struct Network
-{
-    int oneWayMs;
-    int jitterMs;
-    int lossPercent;
-    int duplicatePercent;
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(Network)
 
 namespace {
-
-// One direction of the link: messages by the virtual millisecond they arrive at.
-class Link
-{
-public:
-    Link(Network network, std::mt19937_64 &draw) : m_network(network), m_draw(draw) {}
-    void send(std::vector<std::uint8_t> bytes, std::int64_t nowMs)
-    {
-        for (int copy = 0; copy < (chance(m_network.duplicatePercent) ? 2 : 1); ++copy) {
-            if (chance(m_network.lossPercent))
-                continue;
-            const int jitter = std::uniform_int_distribution<int>(-m_network.jitterMs, m_network.jitterMs)(m_draw);
-            m_inFlight.emplace(nowMs + std::max(0, m_network.oneWayMs + jitter), bytes);
-        }
-    }
-    template <typename F>
-    void deliver(std::int64_t nowMs, F &&receive)
-    {
-        while (!m_inFlight.empty() && m_inFlight.begin()->first <= nowMs) {
-            receive(m_inFlight.begin()->second);
-            m_inFlight.erase(m_inFlight.begin());
-        }
-    }
-
-private:
-    bool chance(int percent) { return std::uniform_int_distribution<int>(0, 99)(m_draw) < percent; }
-    Network m_network;
-    std::mt19937_64 &m_draw;
-    std::multimap<std::int64_t, std::vector<std::uint8_t>> m_inFlight;
-};
 
 // One side: its game, its battle, what it knows the other side has, and the steps it made.
 struct Side
