@@ -7,14 +7,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace netbench {
 
 namespace {
 
-std::int64_t nanosSince(std::chrono::steady_clock::time_point start)
+// The CPU time this thread has used, in nanoseconds: a wait for another process on the shared machine adds none.
+std::int64_t cpuNow()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+std::int64_t nanosSince(std::int64_t start)
+{
+    return cpuNow() - start;
 }
 
 PaddleSide otherThan(PaddleSide side)
@@ -114,7 +123,7 @@ void Side::fire(std::int64_t nowMs, Link &out)
 void Side::runTick()
 {
     const arena::ArenaState before = m_battle.presentState();
-    const auto start = std::chrono::steady_clock::now();
+    const std::int64_t start = cpuNow();
     const bool ran = m_battle.advance();
     m_measures.advanceNs += nanosSince(start);
     m_waiting = !ran && !m_battle.over();
@@ -192,7 +201,7 @@ void Side::receive(const std::vector<std::uint8_t> &bytes, std::int64_t nowMs)
 void Side::timedReceive(Tick after, Tick through, const std::vector<StampedInput> &steps)
 {
     const int rollbacksBefore = m_battle.counts().rollbacks;
-    const auto start = std::chrono::steady_clock::now();
+    const std::int64_t start = cpuNow();
     m_battle.receiveRemote(after, through, steps);
     const std::int64_t spent = nanosSince(start);
     if (m_battle.counts().rollbacks != rollbacksBefore)

@@ -16,7 +16,6 @@
 #include "runtime/Random.h"
 #include "support/SimulatedLink.h"
 
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
