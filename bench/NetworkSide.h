@@ -1,0 +1,160 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// One game of a network battle in virtual time, as the network benchmark plays it: its arena and rollback battle, a
+// scripted player at its paddle who watches its own screen, the session that sends and reads the messages, and what
+// it measures on the way.
+#pragma once
+
+#include "arena/Arena.h"
+#include "arena/Arenas.h"
+#include "arena/RollbackBattle.h"
+#include "doubles/VirtualTime.h"
+#include "netplay/WireFormat.h"
+#include "runtime/Program.h"
+#include "runtime/Random.h"
+#include "support/SimulatedLink.h"
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace netbench {
+
+using arena::PaddleSide;
+using arena::StampedInput;
+using arena::Step;
+using arena::Tick;
+
+inline constexpr std::uint32_t joinCode = 0x5EED5EED;
+inline const std::string gameVersion = "bench";
+
+// No victory window is looked at here; nothing reads a picture file.
+class NoPictures : public runtime::PictureLoader
+{
+public:
+    void load(const QString &, Delivery done) override { done({}); }
+};
+
+// A game on a virtual clock that never runs: the side's own timer drives its battle, and boxes close at once.
+struct Game
+{
+    arena::ArenaForm &arena() { return program.form(arena::Form1); }
+
+    doubles::VirtualScheduler clock;
+    doubles::RecordingMessageBox messages{clock};
+    NoPictures pictures;
+    runtime::MixingRandom random{0};
+    doubles::FixedTimeOfDay timeOfDay;
+    doubles::RecordingCountingLoop countingLoop;
+    doubles::RecordingShell shell;
+    runtime::Program program{
+        {clock, messages, pictures, random, timeOfDay, countingLoop, shell, nullptr, QStringLiteral(".")}};
+};
+
+// A person of average skill at one paddle, who sees only his own screen (the battle's present, the other paddle
+// where it was last known): looks every 10 ms, answers what he saw 200 to 300 ms before (drawn for each turn of the
+// ball), releases a key at most every 200 ms, and aims where the computer would (arena::foreseenTop) off by up to one
+// key step, drawn for each turn he notices.
+class ScriptedPlayer
+{
+public:
+    static constexpr int lookMs = 10;
+    static constexpr int fastestNoticeMs = 200;
+    static constexpr int slowestNoticeMs = 300;
+    static constexpr int moveEveryMs = 200;
+    static constexpr int aimErrorTwips = 200;
+
+    ScriptedPlayer(arena::ArenaForm &arena, PaddleSide paddle, std::uint64_t seed);
+    // One look at the screen: the step he makes now, if any.
+    std::optional<Step> look(bool battleGoesOn);
+
+private:
+    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_draw); }
+
+    arena::Seat m_seat;
+    std::mt19937_64 m_draw;
+    std::deque<arena::Sight> m_seen;
+    int m_lag = (fastestNoticeMs + slowestNoticeMs) / 2 / lookMs;
+    int m_sinceMove = moveEveryMs;
+    arena::BallDir m_aimedAt = arena::BallDir::dl;
+    float m_aim = 0;
+};
+
+// What one side measured over its battles.
+struct SideMeasures
+{
+    std::int64_t ticks = 0;           // confirmed ticks
+    std::int64_t fires = 0;           // its timer's ticks
+    std::int64_t keys = 0;            // local key releases that showed
+    std::int64_t keysAtNextTick = 0;  // ... at its timer's next tick
+    std::int64_t keysWhileWaiting = 0; // ... made while its battle waited for the other side
+    std::int64_t keyTicksTotal = 0;    // timer ticks from release to screen, summed
+    int keyTicksWorst = 0;
+    int lateWorst = 0;                // intervals a tick ran after its grid point, boxes aside
+    std::int64_t boxes = 0;
+    std::int64_t boxWaitTotal = 0;    // intervals a box's tick waited for the other side, summed
+    int boxWaitWorst = 0;
+    std::int64_t rollbacks = 0;
+    std::int64_t rerunTicks = 0;
+    std::int64_t rollbackNs = 0;      // CPU time of the messages that rolled back: restore and re-run
+    std::int64_t advanceNs = 0;       // CPU time of the ticks run at the timer
+    std::int64_t desyncs = 0;         // the other side's checksums unlike this side's
+    std::int64_t compared = 0;
+    std::int64_t longestSilenceMs = 0;
+
+    void add(const SideMeasures &other);
+};
+
+// One game of the battle: its player, its battle and its session with the other game.
+class Side
+{
+public:
+    Side(const arena::ArenaState &start, PaddleSide local, Tick inputDelay, std::uint64_t seed);
+
+    // The player's look at the screen, between two ticks.
+    void look();
+    // One tick of this side's timer: the next tick of the battle, and the messages to the other side.
+    void fire(std::int64_t nowMs, Link &out);
+    void receive(const std::vector<std::uint8_t> &bytes, std::int64_t nowMs);
+    // The session's rule: no message for this long, and the other side is gone.
+    bool peerGone(std::int64_t nowMs, std::int64_t timeoutMs) const { return nowMs - m_lastHeardMs >= timeoutMs; }
+
+    const arena::RollbackBattle &battle() const { return m_battle; }
+    Game &game() { return m_game; }
+    const std::vector<StampedInput> &made() const { return m_made; }
+    // The checksum of every confirmed tick, the first after tick 1.
+    const std::vector<std::uint64_t> &confirmedSums() const { return m_sums; }
+    const SideMeasures &measures() const { return m_measures; }
+
+private:
+    struct Pending
+    {
+        Tick tick;
+        std::int64_t fire;
+        bool waiting;
+    };
+    std::vector<std::uint8_t> inputsMessage() const;
+    void timedReceive(Tick after, Tick through, const std::vector<StampedInput> &steps);
+    void runTick();
+    void measureKeysShown();
+    void collectConfirmed();
+
+    Game m_game;
+    arena::RollbackBattle m_battle;
+    ScriptedPlayer m_player;
+    Tick m_peerHas = 0;
+    std::int64_t m_lastHeardMs = 0;
+    std::vector<StampedInput> m_made;
+    std::vector<Pending> m_pending;
+    std::vector<std::uint64_t> m_sums;
+    bool m_waiting = false;  // the last tick of the timer ran nothing though the battle goes on
+    int m_gridFires = 0;     // timer ticks since the grid started: the battle's start, or the last box
+    int m_gridTicks = 0;     // battle ticks run since then
+    SideMeasures m_measures;
+};
+
+} // namespace netbench
