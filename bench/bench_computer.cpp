@@ -43,7 +43,8 @@ bool happens(Chance &chance, double share)
 // turn of the ball its reaction after the turn (drawn anew for each turn, evenly between the two bounds); releases A
 // or Z at most once in its key rate; aims off the spot it foresees by up to its aim error, drawn anew for each turn
 // it notices; presses the wrong one of its two keys, or misses its press (the key does not come up), at those shares
-// of its presses.
+// of its presses. And at the share misreads of the turns it notices, it misreads the ball's line altogether (its
+// attention drifts, most of all in a long, slow rally) and aims off by up to a paddle's height.
 struct Person
 {
     const char *name;
@@ -53,12 +54,15 @@ struct Person
     int aimErrorTwips;
     double wrongPresses;
     double missedPresses;
+    double misreads;
 };
 
+constexpr int misreadTwips = 1000;
+
 // A casual player, an average one (the model the computer's first pace was chosen against), and a skilled one.
-constexpr Person casual{"casual", 300, 450, 300, 350, 0.06, 0.10};
-constexpr Person average{"average", 200, 300, 200, 200, 0.03, 0.05};
-constexpr Person skilled{"skilled", 150, 220, 140, 100, 0.01, 0.02};
+constexpr Person casual{"casual", 300, 450, 300, 350, 0.06, 0.10, 0.15};
+constexpr Person average{"average", 200, 300, 200, 200, 0.03, 0.05, 0.10};
+constexpr Person skilled{"skilled", 150, 220, 140, 100, 0.01, 0.02, 0.07};
 
 class PersonAtTheKeys
 {
@@ -92,7 +96,8 @@ private:
         const std::optional<arena::Sight> &seen = m_seen[m_seen.size() - 1 - std::size_t(m_lag)];
         if (seen && seen->dir != m_aimedAt) {
             m_aimedAt = seen->dir;
-            m_aim = float(between(m_chance, -m_person.aimErrorTwips, m_person.aimErrorTwips));
+            const int bound = happens(m_chance, m_person.misreads) ? misreadTwips : m_person.aimErrorTwips;
+            m_aim = float(between(m_chance, -bound, bound));
         }
         if (seen)
             m_wanted = std::clamp(arena::foreseenTop(m_seat, *seen) + m_aim, m_seat.highest, m_seat.lowest);
@@ -273,7 +278,7 @@ void printRow(const Cell &cell, std::int32_t speed, const Row &row)
 }
 
 // A level tried in place of the game's: BENCH_EASY, BENCH_NORMAL or BENCH_HARD set to its skill at Interval 10 and
-// at 100, each LOOK,MOVE_EVERY,REACTION,AIM_ERROR,WALL_ERROR, the two apart by a slash.
+// at 100, each LOOK,MOVE_EVERY,REACTION,AIM_ERROR,WALL_ERROR,NEAR_ERROR, the two apart by a slash.
 arena::Level tried(const char *variable, arena::Level level)
 {
     const char *given = std::getenv(variable);
@@ -284,11 +289,11 @@ arena::Level tried(const char *variable, arena::Level level)
     int read = 0;
     for (arena::Skill *end : ends) {
         int used = 0;
-        read += std::sscanf(given, "%d,%d,%d,%f,%f%n", &end->pace.look, &end->pace.moveEvery, &end->pace.reaction,
-                            &end->aimError, &end->wallError, &used);
+        read += std::sscanf(given, "%d,%d,%d,%f,%f,%f%n", &end->pace.look, &end->pace.moveEvery,
+                            &end->pace.reaction, &end->aimError, &end->wallError, &end->nearError, &used);
         given += used + (given[used] == '/');
     }
-    if (read == 10)
+    if (read == 12)
         return level;
     std::fprintf(stderr, "bench_computer: %s not understood, the game's level kept\n", variable);
     return game;

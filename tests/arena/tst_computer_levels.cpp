@@ -71,7 +71,7 @@ private slots:
         QTest::addColumn<int>("speed");
         QTest::addColumn<std::int64_t>("firstMove");
         QTest::addColumn<std::int64_t>("pace");
-        QTest::newRow("easy, speed 10") << int(arena::ComputerLevel::Easy) << 10 << std::int64_t(675)
+        QTest::newRow("easy, speed 10") << int(arena::ComputerLevel::Easy) << 10 << std::int64_t(600)
                                         << std::int64_t(300);
         QTest::newRow("easy, speed 100") << int(arena::ComputerLevel::Easy) << 100 << std::int64_t(675)
                                          << std::int64_t(300);
@@ -81,7 +81,7 @@ private slots:
                                            << std::int64_t(150);
         QTest::newRow("hard, speed 10") << int(arena::ComputerLevel::Hard) << 10 << std::int64_t(350)
                                         << std::int64_t(100);
-        QTest::newRow("hard, speed 100") << int(arena::ComputerLevel::Hard) << 100 << std::int64_t(350)
+        QTest::newRow("hard, speed 100") << int(arena::ComputerLevel::Hard) << 100 << std::int64_t(500)
                                          << std::int64_t(100);
     }
     void eachLevelsPaceAndDelay()
@@ -126,6 +126,33 @@ private slots:
         const arena::Aim short_{100, 300, -1};
         QVERIFY(arena::foreseenTop(seat, {3700, 0, arena::BallDir::dr}, short_)
                 < arena::foreseenTop(seat, {3700, 0, arena::BallDir::dr}));
+    }
+
+    // Each ball it sees coming from afar it misjudges by its own chance: held still at several places far from
+    // Melzin, each coming towards it, the paddle settles off the exact spot by more than a key step at half of them
+    // or more. A computer that always aimed true would settle within half a key step of every exact spot.
+    void misjudgesFarBalls()
+    {
+        GameFixture game;
+        ArenaForm &a = battle(game, arena::ComputerLevel::Easy, 20);
+        const arena::Seat seat = a.seatAt(&ArenaForm::imgP2);
+        int above = 0;
+        int below = 0;
+        int places = 0;
+        for (const float left : {900.f, 1300.f, 1700.f, 2100.f})
+            for (const float top : {600.f, 1900.f}) {
+                holdBall(a, left, top);
+                game.advanceMs(4000);
+                const float exact = arena::foreseenTop(seat, arena::sightFrom(seat));
+                const float off = a.imgP2.Top() - exact;
+                above += off < -seat.keyStep;
+                below += off > seat.keyStep;
+                ++places;
+                a.ballDir = arena::BallDir::dl; // going away between places, so each place is a fresh turn
+                game.advanceMs(1000);
+            }
+        QVERIFY2(above + below >= places / 2,
+                 qPrintable(QStringLiteral("%1 above, %2 below of %3").arg(above).arg(below).arg(places)));
     }
 
     // A star field is opaque: while the ball is wholly behind one the computer has no sight of it. Seen from the

@@ -50,10 +50,11 @@ ArenaRules practiceFor(const Players &)
 
 const Pace computerPace{75, 150, 450};
 
-// Each level at Interval 10 and at 100; the aim errors in twips per 1000 twips of path and per wall.
-const Level easyLevel{10, {{75, 300, 600}, 150, 150}, 100, {{75, 300, 600}, 150, 150}};
-const Level normalLevel{10, {computerPace, 80, 80}, 100, {computerPace, 80, 80}};
-const Level hardLevel{10, {{50, 100, 300}, 30, 30}, 100, {{50, 100, 300}, 30, 30}};
+// Each level at Interval 10 and at 100: its pace (ms), then its aim errors, in twips per 1000 twips of path, per
+// wall, and near the paddle (tuned with bench/bench_computer, docs/PERFORMANCE.md).
+const Level easyLevel{10, {{75, 300, 525}, 150, 150, 0}, 100, {{75, 300, 600}, 150, 150, 300}};
+const Level normalLevel{10, {computerPace, 120, 80, 100}, 100, {computerPace, 80, 80, 350}};
+const Level hardLevel{10, {{50, 100, 300}, 30, 30, 0}, 100, {{50, 100, 420}, 30, 30, 250}};
 
 const Level &levelOf(ComputerLevel level)
 {

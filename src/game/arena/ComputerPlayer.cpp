@@ -127,7 +127,7 @@ Skill skillAt(const Level &level, std::int32_t interval)
         return std::int32_t(std::lround(between(float(a.pace.*field), float(b.pace.*field), share)));
     };
     return {{ms(&Pace::look), ms(&Pace::moveEvery), ms(&Pace::reaction)}, between(a.aimError, b.aimError, share),
-            between(a.wallError, b.wallError, share)};
+            between(a.wallError, b.wallError, share), between(a.nearError, b.nearError, share)};
 }
 
 Sight sightFrom(const Seat &seat)
@@ -164,7 +164,7 @@ float foreseenTop(const Seat &seat, const Sight &seen, const Aim &aim)
     const PathEnd end = followPath(seat, seen);
     if (end.inTheHole)
         return readyForAThrow(seat, end.top);
-    const float error = aim.off * (aim.aimError * end.run / 1000 + aim.wallError * float(end.walls));
+    const float error = aim.off * (aim.nearError + aim.aimError * end.run / 1000 + aim.wallError * float(end.walls));
     return facing(seat, end.top + error);
 }
 
@@ -222,7 +222,7 @@ float ComputerPlayer::wanted(const std::optional<Sight> &seen)
     if (!m_lastSeen || m_lastSeen->dir != seen->dir)
         m_off = offFrom(*seen);
     m_lastSeen = seen;
-    m_estimate = foreseenTop(m_seat, *seen, {m_skill.aimError, m_skill.wallError, m_off});
+    m_estimate = foreseenTop(m_seat, *seen, {m_skill.aimError, m_skill.wallError, m_off, m_skill.nearError});
     return *m_estimate;
 }
 

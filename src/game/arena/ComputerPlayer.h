@@ -67,10 +67,11 @@ struct Aim
     float aimError;  // twips per 1000 twips of the ball's path still to come
     float wallError; // twips per wall still to turn it
     float off;
+    float nearError = 0; // twips however near the ball is
 };
 
 // Where a player wants its paddle when it misjudges the spot the ball comes within reach at by its aim: the error
-// grows with the path and the walls still to come. A throw of the hole and a ball going away are judged as above.
+// grows with the path and the walls still to come, from its near error. A throw of the hole and a ball going away are judged as above.
 float foreseenTop(const Seat &seat, const Sight &seen, const Aim &aim);
 
 // The computer's skill at a game speed (the arena's Interval), from its level.

@@ -57,12 +57,14 @@ struct Pace
 
 // How well the computer plays at one game speed: its pace, and how far off it aims. It foresees where the ball comes
 // within reach, and misses that spot by up to aimError twips for each 1000 twips of the ball's path still to come,
-// and wallError more for each wall still to turn it; so it aims better as the ball comes nearer.
+// and wallError more for each wall still to turn it; so it aims better as the ball comes nearer, down to nearError,
+// the misjudgement of a ball about to arrive, which a person's eye and hand never quite lose.
 struct Skill
 {
     Pace pace;
     float aimError;
     float wallError;
+    float nearError = 0;
 };
 
 // The computer's level: its skill at a quick game (Interval fast or less) and at a slow one (Interval slow or more);
