@@ -37,7 +37,10 @@ const QString needMorePractice = QStringLiteral("Your good but you need more pra
 
 ArenaRules twoPlayerFor(const Players &players)
 {
-    return players.computerPlaysMelzin ? againstComputerRules : twoPlayerRules;
+    ArenaRules rules = players.computerPlaysMelzin ? againstComputerRules : twoPlayerRules;
+    if (players.remote)
+        (*players.remote == PaddleSide::P1 ? rules.p1 : rules.p2).mover = Remote{};
+    return rules;
 }
 
 ArenaRules practiceFor(const Players &)

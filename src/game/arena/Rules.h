@@ -7,9 +7,12 @@
 #pragma once
 
 #include "Backdrop.h"
+#include "StampedInput.h"
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <variant>
 
 namespace runtime {
@@ -17,6 +20,8 @@ class Program;
 }
 
 namespace arena {
+
+class ArenaForm;
 
 // Which arena a record describes, for those who ask; the arena itself reads only the rest of the record.
 enum class ArenaKind { TwoPlayer, Practice };
@@ -55,7 +60,8 @@ struct Pace
     std::int32_t reaction;  // a move answers what was seen this long before
 };
 
-// Who moves a paddle: a person with two keys, each release one key step; the computer, at its pace; or nobody.
+// Who moves a paddle: a person with two keys, each release one key step; the computer, at its pace; the player of the
+// other game in a network battle, whose steps come over the network; or nobody.
 struct Keys
 {
     int up;
@@ -65,10 +71,13 @@ struct Computer
 {
     Pace pace;
 };
+struct Remote
+{
+};
 struct Nobody
 {
 };
-using Mover = std::variant<Keys, Computer, Nobody>;
+using Mover = std::variant<Keys, Computer, Remote, Nobody>;
 
 // A paddle: where it starts and who moves it. The tick holds inside the arena every paddle that somebody moves.
 struct PaddleRules
@@ -100,6 +109,27 @@ struct ArenaRules
 struct Players
 {
     bool computerPlaysMelzin = false;
+    // In a network battle, the paddle the other game's player moves in the two-player arena.
+    std::optional<PaddleSide> remote;
+};
+
+// What drives an arena one of whose paddles is Remote: its ticks and its local player's key steps go through it.
+class RemoteDriver
+{
+public:
+    virtual void tick() = 0;
+    virtual void localStep(Step step) = 0;
+    // The arena's close box was used: the other game is told that this player leaves.
+    virtual void arenaClosed() = 0;
+
+protected:
+    ~RemoteDriver() = default;
+};
+
+// How an arena with a Remote paddle finds its driver when its timer first fires; none: the arena waits.
+struct RemoteDrivers
+{
+    std::function<RemoteDriver *(ArenaForm &)> attach;
 };
 
 } // namespace arena
