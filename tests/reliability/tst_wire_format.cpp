@@ -103,6 +103,7 @@ private slots:
         row("neither up nor down", changed(inputs, 21, 2), Refusal::BadStep);
         const Bytes start = encoded(Start{77, 20}); // header, seed 8, interval 2
         row("a start cut short", cut(start, 17), Refusal::TooShort);
+        row("a start of an interval alone", cut(start, 10), Refusal::TooShort);
         row("a start with no interval", changed(changed(start, 16, 0), 17, 0), Refusal::BadTicks);
         row("a start slower than the slowest", changed(start, 17, 0x80), Refusal::BadTicks);
         row("a refusal with no reason", cut(encoded(Refused{}), 8), Refusal::TooShort);

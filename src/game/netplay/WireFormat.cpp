@@ -146,8 +146,8 @@ Refusal readChecksum(Reader &in, Message &out)
 
 Refusal readStart(Reader &in, Message &out)
 {
-    const auto seed = in.take(8), interval = in.take(2);
-    if (!interval)
+    const auto seed = in.take(8), interval = in.take(2); // a failed read leaves the bytes for the next
+    if (!seed || !interval)
         return Refusal::TooShort;
     if (*interval == 0 || *interval > std::uint64_t(maxIntervalMs))
         return Refusal::BadTicks;
@@ -184,7 +184,9 @@ Refusal readFields(Kind kind, Reader &in, const std::string &gameVersion, Messag
 std::optional<std::uint32_t> joinCodeOf(std::span<const std::uint8_t> bytes)
 {
     Reader in(bytes);
-    const auto z = in.take(1), n = in.take(1), wire = in.take(1), kind = in.take(1), code = in.take(4);
+    const auto z = in.take(1), n = in.take(1), wire = in.take(1);
+    in.take(1); // the kind
+    const auto code = in.take(4);
     if (!code || *z != 'Z' || *n != 'N' || *wire != wireVersion)
         return std::nullopt;
     return std::uint32_t(*code);
