@@ -16,6 +16,7 @@
 #include "runtime/Program.h"
 #include "runtime/Random.h"
 #include "screens/Options.h"
+#include "victory/VictoryForms.h"
 
 #include <QTest>
 #include <functional>
@@ -147,6 +148,23 @@ private slots:
         QCOMPARE(joinerBox, hostBox);
         QCOMPARE(hostWhileJoinerOpen, hostBox);
         QVERIFY(b.waitFor([&] { return b.host.present() > hostBox + 5 && b.joiner.present() > hostBox + 5; }));
+    }
+
+    // Played to its end with nobody at the keys, the battle shows both games the same boxes and the same victory.
+    void bothSeeTheSameEnd()
+    {
+        Battle b;
+        b.start();
+        QVERIFY(b.waitFor([&] { return b.host.session().battle()->over() && b.joiner.session().battle()->over(); },
+                          600'000));
+        QVERIFY(b.host.messages.prompts().size() >= 3); // at least two lost lives, then the end
+        QVERIFY(b.host.messages.prompts().back().endsWith(QStringLiteral("Wins the battle!")));
+        QCOMPARE(b.joiner.messages.prompts(), b.host.messages.prompts());
+        QCOMPARE(b.joiner.session().battle()->confirmed(), b.host.session().battle()->confirmed());
+        QVERIFY(b.joiner.session().battle()->presentState() == b.host.session().battle()->presentState());
+        QVERIFY(b.host.program.isLoaded<victory::Form5>() != b.host.program.isLoaded<victory::Form6>());
+        QCOMPARE(b.joiner.program.isLoaded<victory::Form5>(), b.host.program.isLoaded<victory::Form5>());
+        QCOMPARE(b.joiner.program.isLoaded<victory::Form6>(), b.host.program.isLoaded<victory::Form6>());
     }
 
     void aPlayerWhoLeavesIsReportedWithinFiveSeconds_data()
