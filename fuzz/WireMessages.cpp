@@ -34,6 +34,9 @@ void checkBounds(const netplay::Message &message, std::size_t size)
             if (stamped.tick <= inputs->after || stamped.tick > inputs->through)
                 fail("a step outside its ticks", size);
     }
+    if (const auto *start = std::get_if<netplay::Start>(&message);
+        start && (start->intervalMs < 1 || start->intervalMs > netplay::maxIntervalMs))
+        fail("a start at no game speed", size);
     if (const auto *hello = std::get_if<netplay::Hello>(&message); hello && hello->gameVersion != version)
         fail("a hello of another version taken", size);
 }

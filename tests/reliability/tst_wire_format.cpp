@@ -55,7 +55,9 @@ private slots:
     void messagesReadBackAsWritten()
     {
         const std::vector<Message> messages{Hello{version}, someInputs, Inputs{0, 0, 64, {}},
-                                            Checksum{1234, 0xFEDCBA9876543210ull}, Leave{}};
+                                            Checksum{1234, 0xFEDCBA9876543210ull}, Leave{},
+                                            Start{0x0123456789ABCDEFull, 20}, Start{1, maxIntervalMs},
+                                            Refused{Refused::Why::WrongCode}, Refused{Refused::Why::OtherVersion}};
         for (const Message &message : messages) {
             const Parsed parsed = parse(encoded(message), code, version);
             QCOMPARE(parsed.refusal, Refusal::None);
@@ -99,6 +101,13 @@ private slots:
         row("a step at its first known tick", changed(inputs, 20, 0), Refusal::BadTicks);
         row("a step past its ticks", changed(inputs, 20, 5), Refusal::BadTicks);
         row("neither up nor down", changed(inputs, 21, 2), Refusal::BadStep);
+        const Bytes start = encoded(Start{77, 20}); // header, seed 8, interval 2
+        row("a start cut short", cut(start, 17), Refusal::TooShort);
+        row("a start of an interval alone", cut(start, 10), Refusal::TooShort);
+        row("a start with no interval", changed(changed(start, 16, 0), 17, 0), Refusal::BadTicks);
+        row("a start slower than the slowest", changed(start, 17, 0x80), Refusal::BadTicks);
+        row("a refusal with no reason", cut(encoded(Refused{}), 8), Refusal::TooShort);
+        row("a refusal for no known reason", changed(encoded(Refused{}), 8, 3), Refusal::UnknownKind);
     }
     void hostileMessagesAreRefused()
     {

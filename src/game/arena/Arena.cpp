@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <variant>
 
 namespace arena {
@@ -177,9 +178,29 @@ void ArenaForm::Form_Load()
     ballSpeedY = startSpeed;
 }
 
+// Where a paddle is Remote, the network battle runs the ticks, and there is none until it is found.
 void ArenaForm::Timer1_Timer()
 {
-    ArenaTick();
+    if (!driven()) {
+        ArenaTick();
+        return;
+    }
+    if (!m_driver && program().module<RemoteDrivers>().attach)
+        m_driver = program().module<RemoteDrivers>().attach(*this);
+    if (m_driver)
+        m_driver->tick();
+}
+
+void ArenaForm::Form_Unload(int &Cancel)
+{
+    (void)Cancel;
+    if (m_driver)
+        std::exchange(m_driver, nullptr)->arenaClosed();
+}
+
+bool ArenaForm::driven() const
+{
+    return std::holds_alternative<Remote>(m_rules.p1.mover) || std::holds_alternative<Remote>(m_rules.p2.mover);
 }
 
 void ArenaForm::ArenaTick()
@@ -310,13 +331,17 @@ void ArenaForm::applyExit(std::int16_t &lives, const ArenaExit &exit)
     }
 }
 
-// A key moves the paddle whose key it is; the keys of a paddle that the computer or nobody moves do nothing.
+// A key moves the paddle whose key it is (in a network battle, through the battle's stamped steps); the keys of a paddle that the computer or nobody moves do nothing.
 void ArenaForm::Form_KeyUp(int KeyCode, int Shift)
 {
     (void)Shift; // A moves the paddle with or without Shift
     for (const Paddle &paddle : paddles) {
         const auto *keys = std::get_if<Keys>(&(m_rules.*paddle.rules).mover);
-        if (keys && (KeyCode == keys->up || KeyCode == keys->down))
+        if (!keys || (KeyCode != keys->up && KeyCode != keys->down))
+            continue;
+        if (driven() && m_driver)
+            m_driver->localStep(KeyCode == keys->up ? Step::Up : Step::Down); // stamped, for both games
+        else if (!driven())
             stepPaddle(this->*paddle.picture, KeyCode == keys->up ? -1 : +1);
     }
 }

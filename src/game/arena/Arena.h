@@ -33,6 +33,7 @@ public:
 
     void Form_Load() override;
     void Form_KeyUp(int KeyCode, int Shift) override;
+    void Form_Unload(int &Cancel) override;
     void Timer1_Timer();
     // One step of the game: exits, walls, move, paddles, black hole, paddle limits; every step runs in this order.
     void ArenaTick();
@@ -63,6 +64,7 @@ private:
     void addBackdrop();
     void stackControls();
     void seatComputers();
+    bool driven() const;
 
     // The phases of ArenaTick, in their order.
     void applyExits();
@@ -89,6 +91,8 @@ private:
     ArenaRules m_rules;
     // The computer at imgP1 and at imgP2, where the rules seat it.
     std::array<std::optional<ComputerPlayer>, 2> m_computers;
+    // Where a paddle is Remote: the network battle that runs the ticks, once found.
+    RemoteDriver *m_driver = nullptr;
 };
 
 } // namespace arena

@@ -37,8 +37,12 @@ const QString needMorePractice = QStringLiteral("Your good but you need more pra
 
 ArenaRules twoPlayerFor(const Players &players)
 {
-    return players.computerPlaysMelzin ? withComputerAt(&ArenaRules::p2, twoPlayerRules, levelOf(players.level))
-                                       : twoPlayerRules;
+    ArenaRules rules = players.computerPlaysMelzin
+                           ? withComputerAt(&ArenaRules::p2, twoPlayerRules, levelOf(players.level))
+                           : twoPlayerRules;
+    if (players.remote)
+        (*players.remote == PaddleSide::P1 ? rules.p1 : rules.p2).mover = Remote{};
+    return rules;
 }
 
 ArenaRules practiceFor(const Players &)

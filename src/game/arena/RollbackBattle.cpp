@@ -74,16 +74,18 @@ bool RollbackBattle::advance()
     return true;
 }
 
-// A tick whose remote steps are not all known may run on a prediction, unless it would take an exit.
+// A tick whose remote steps are not all known may run on a prediction, unless it would take an exit or follows one.
 bool RollbackBattle::mayRun(Tick tick) const
 {
-    return tick <= m_remoteThrough || !m_arena.exitDue();
+    return tick <= m_remoteThrough || (tick != m_exitTick + 1 && !m_arena.exitDue());
 }
 
 void RollbackBattle::runNext()
 {
     const Tick tick = present() + 1;
     const auto found = m_inputs.find(tick);
+    if (m_arena.exitDue())
+        m_exitTick = tick; // only ever a confirmed tick
     runStampedTick(m_arena, tick, found == m_inputs.end() ? std::span<const StampedInput>() : found->second);
     m_states.push_back(captureState(m_arena, m_random));
     if (!m_states.back().running)

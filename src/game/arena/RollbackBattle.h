@@ -44,7 +44,8 @@ public:
     // known and brings new ticks within reach; anything else (a gap, a repeat, a tick far ahead) is ignored.
     bool receiveRemote(Tick after, Tick through, std::span<const StampedInput> inputs);
     // Runs the next tick. False when the battle has ended, or the next tick would run too far ahead of the remote
-    // player or take an exit (a box, the end) that the remote player has not confirmed yet.
+    // player or take an exit (a box, the end) that the remote player has not confirmed yet, or it follows an exit
+    // and the remote player has not confirmed it: a player finalises the tick after a box once he has answered it.
     bool advance();
     // The sync check: after every tick, roll back up to k ticks (never past the confirmed one), run them again and
     // count any state that differs. 0 turns it off.
@@ -83,6 +84,7 @@ private:
     Tick m_base = 0;
     Tick m_remoteThrough = 0;
     Tick m_localThrough = 0;
+    Tick m_exitTick = -1; // the last tick that took an exit: the next runs only once the remote player confirms it
     bool m_over = false;
     std::map<Tick, std::vector<StampedInput>> m_inputs; // both players', by the tick they apply before
     std::map<Tick, std::uint64_t> m_checksums;

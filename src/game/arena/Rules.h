@@ -7,9 +7,12 @@
 #pragma once
 
 #include "Backdrop.h"
+#include "StampedInput.h"
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <variant>
 
 namespace runtime {
@@ -17,6 +20,8 @@ class Program;
 }
 
 namespace arena {
+
+class ArenaForm;
 
 // Which arena a record describes, for those who ask; the arena itself reads only the rest of the record.
 enum class ArenaKind { TwoPlayer, Practice };
@@ -81,7 +86,8 @@ struct Level
 // The levels a player chooses on the command line.
 enum class ComputerLevel { Easy, Normal, Hard };
 
-// Who moves a paddle: a person with two keys, each release one key step; the computer, at its level; or nobody.
+// Who moves a paddle: a person with two keys, each release one key step; the computer, at its level; the player of
+// the other game in a network battle, whose steps come over the network; or nobody.
 struct Keys
 {
     int up;
@@ -91,10 +97,13 @@ struct Computer
 {
     Level level;
 };
+struct Remote
+{
+};
 struct Nobody
 {
 };
-using Mover = std::variant<Keys, Computer, Nobody>;
+using Mover = std::variant<Keys, Computer, Remote, Nobody>;
 
 // A paddle: where it starts and who moves it. The tick holds inside the arena every paddle that somebody moves.
 struct PaddleRules
@@ -127,6 +136,27 @@ struct Players
 {
     bool computerPlaysMelzin = false;
     ComputerLevel level = ComputerLevel::Normal;
+    // In a network battle, the paddle the other game's player moves in the two-player arena.
+    std::optional<PaddleSide> remote;
+};
+
+// What drives an arena one of whose paddles is Remote: its ticks and its local player's key steps go through it.
+class RemoteDriver
+{
+public:
+    virtual void tick() = 0;
+    virtual void localStep(Step step) = 0;
+    // The arena's close box was used: the other game is told that this player leaves.
+    virtual void arenaClosed() = 0;
+
+protected:
+    ~RemoteDriver() = default;
+};
+
+// How an arena with a Remote paddle finds its driver when its timer first fires; none: the arena waits.
+struct RemoteDrivers
+{
+    std::function<RemoteDriver *(ArenaForm &)> attach;
 };
 
 } // namespace arena

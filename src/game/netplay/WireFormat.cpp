@@ -12,7 +12,7 @@ namespace netplay {
 
 namespace {
 
-enum class Kind : std::uint8_t { Hello = 1, Inputs = 2, Checksum = 3, Leave = 4 };
+enum class Kind : std::uint8_t { Hello = 1, Inputs = 2, Checksum = 3, Leave = 4, Start = 5, Refused = 6 };
 
 class Writer
 {
@@ -77,6 +77,17 @@ void writeFields(Writer &out, const Checksum &checksum)
 
 void writeFields(Writer &, const Leave &) {}
 
+void writeFields(Writer &out, const Start &start)
+{
+    out.put(start.seed, 8);
+    out.put(std::uint16_t(start.intervalMs), 2);
+}
+
+void writeFields(Writer &out, const Refused &refused)
+{
+    out.put(std::uint8_t(refused.why), 1);
+}
+
 Kind kindOf(const Message &message)
 {
     return Kind(std::uint8_t(message.index() + 1));
@@ -133,6 +144,28 @@ Refusal readChecksum(Reader &in, Message &out)
     return Refusal::None;
 }
 
+Refusal readStart(Reader &in, Message &out)
+{
+    const auto seed = in.take(8), interval = in.take(2); // a failed read leaves the bytes for the next
+    if (!seed || !interval)
+        return Refusal::TooShort;
+    if (*interval == 0 || *interval > std::uint64_t(maxIntervalMs))
+        return Refusal::BadTicks;
+    out = Start{*seed, std::int32_t(*interval)};
+    return Refusal::None;
+}
+
+Refusal readRefused(Reader &in, Message &out)
+{
+    const auto why = in.take(1);
+    if (!why)
+        return Refusal::TooShort;
+    if (*why < std::uint8_t(Refused::Why::WrongCode) || *why > std::uint8_t(Refused::Why::OtherVersion))
+        return Refusal::UnknownKind;
+    out = Refused{Refused::Why(*why)};
+    return Refusal::None;
+}
+
 Refusal readFields(Kind kind, Reader &in, const std::string &gameVersion, Message &out)
 {
     switch (kind) {
@@ -140,11 +173,24 @@ Refusal readFields(Kind kind, Reader &in, const std::string &gameVersion, Messag
     case Kind::Inputs: return readInputs(in, out);
     case Kind::Checksum: return readChecksum(in, out);
     case Kind::Leave: out = Leave{}; return Refusal::None;
+    case Kind::Start: return readStart(in, out);
+    case Kind::Refused: return readRefused(in, out);
     }
     return Refusal::UnknownKind;
 }
 
 } // namespace
+
+std::optional<std::uint32_t> joinCodeOf(std::span<const std::uint8_t> bytes)
+{
+    Reader in(bytes);
+    const auto z = in.take(1), n = in.take(1), wire = in.take(1);
+    in.take(1); // the kind
+    const auto code = in.take(4);
+    if (!code || *z != 'Z' || *n != 'N' || *wire != wireVersion)
+        return std::nullopt;
+    return std::uint32_t(*code);
+}
 
 std::vector<std::uint8_t> encode(const Message &message, std::uint32_t joinCode)
 {
@@ -172,7 +218,7 @@ Parsed parse(std::span<const std::uint8_t> bytes, std::uint32_t joinCode, const 
         return {Refusal::WrongWire, {}};
     if (*code != joinCode)
         return {Refusal::WrongCode, {}};
-    if (*kind < std::uint8_t(Kind::Hello) || *kind > std::uint8_t(Kind::Leave))
+    if (*kind < std::uint8_t(Kind::Hello) || *kind > std::uint8_t(Kind::Refused))
         return {Refusal::UnknownKind, {}};
     Message message;
     Refusal refusal = readFields(Kind(*kind), in, gameVersion, message);

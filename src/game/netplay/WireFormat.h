@@ -64,7 +64,22 @@ struct Leave
 {
 };
 
-using Message = std::variant<Hello, Inputs, Checksum, Leave>;
+// The host's Do Battle opened the two-player arena: the hole's seed and the game speed's interval (1 to 32767 ms).
+struct Start
+{
+    std::uint64_t seed = 0;
+    std::int32_t intervalMs = 0;
+};
+inline constexpr std::int32_t maxIntervalMs = 32767;
+
+// The host's one answer to a hello it refuses, written under the join code the hello carried.
+struct Refused
+{
+    enum class Why : std::uint8_t { WrongCode = 1, OtherVersion = 2 };
+    Why why = Why::WrongCode;
+};
+
+using Message = std::variant<Hello, Inputs, Checksum, Leave, Start, Refused>;
 
 // Why a message was refused: one reason, the first found.
 enum class Refusal : std::uint8_t {
@@ -85,6 +100,9 @@ struct Parsed
     Refusal refusal = Refusal::None;
     std::optional<Message> message; // only when not refused
 };
+
+// The join code a message of this wire version carries, read before anything is checked against it.
+std::optional<std::uint32_t> joinCodeOf(std::span<const std::uint8_t> bytes);
 
 std::vector<std::uint8_t> encode(const Message &message, std::uint32_t joinCode);
 // Reads one message of the battle with this join code, from a game of this version.

@@ -1,0 +1,235 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The network battle of one game: admission, start, steps and checksums, and leaving.
+#include "NetworkSession.h"
+
+#include "arena/Arena.h"
+#include "arena/ArenaState.h"
+#include "arena/Arenas.h"
+#include "arena/RollbackBattle.h"
+#include "runtime/Program.h"
+#include "runtime/RandomMemory.h"
+#include "screens/Options.h"
+
+#include <algorithm>
+
+namespace netplay {
+
+using Delivery = runtime::Network::Delivery;
+
+const QString wrongCodeSentence = QStringLiteral("The join code is not this game's.");
+const QString otherVersionSentence = QStringLiteral("The other game is another version of Zandrel.");
+const QString mismatchSentence = QStringLiteral("The two games no longer agree on this battle, so it has stopped.");
+const QString melzinLeftSentence = QStringLiteral("Melzin has left the battle");
+const QString torvakLeftSentence = QStringLiteral("Torvak has left the battle");
+
+NetworkSession::NetworkSession(runtime::Program &program)
+    : runtime::Form(program, {QStringLiteral("Network battle"), 0, 0}),
+      Timer1(*this, QStringLiteral("Timer1"), pollMs, true),
+      m_play(program.module<NetworkPlay>())
+{
+    addTimer(Timer1);
+    Timer1.onTimer = [this] { Timer1_Timer(); };
+}
+
+NetworkSession::~NetworkSession()
+{
+    leave();
+}
+
+// The host plays Torvak, so Melzin's paddle is the remote one there, and Torvak's at the joiner.
+void NetworkSession::Form_Load()
+{
+    program().module<arena::Players>().remote = m_play.hosting ? arena::PaddleSide::P2 : arena::PaddleSide::P1;
+    program().module<arena::RemoteDrivers>().attach = [this](arena::ArenaForm &arena) { return attach(arena); };
+    m_play.network->setHandlers({[this](runtime::Network::Bytes bytes) { return admit(bytes); },
+                                 [this](runtime::Network::Bytes bytes) { receive(bytes); }, [this] { peerLeft(); }});
+    if (!m_play.hosting)
+        send(Hello{m_play.gameVersion}, Delivery::Reliable);
+}
+
+void NetworkSession::Timer1_Timer()
+{
+    if (m_closed)
+        return;
+    m_play.network->poll();
+    if (!battling())
+        return;
+    if (nowMs() - m_heardMs > silenceMs)
+        peerLeft();
+    else
+        sendProgress();
+}
+
+std::int64_t NetworkSession::nowMs() const
+{
+    return runtime().scheduler.now() / 1'000'000;
+}
+
+// The host's battle starts at its arena's first tick after Do Battle, with a seed drawn there; the joiner's with
+// the seed the host sent.
+arena::RemoteDriver *NetworkSession::attach(arena::ArenaForm &arena)
+{
+    auto *random = dynamic_cast<runtime::RandomMemory *>(&runtime().random);
+    if (m_ended || !random || (!m_play.hosting && m_arena != &arena))
+        return nullptr;
+    if (m_play.hosting) {
+        m_seed = random->state();
+        send(Start{m_seed, arena.Timer1.Interval()}, Delivery::Reliable);
+    }
+    m_arena = &arena;
+    const arena::PaddleSide local = m_play.hosting ? arena::PaddleSide::P1 : arena::PaddleSide::P2;
+    m_battle = std::make_unique<arena::RollbackBattle>(arena, *random, arena::startOf(arena, m_seed), local);
+    m_heardMs = nowMs();
+    return this;
+}
+
+void NetworkSession::tick()
+{
+    if (!battling())
+        return;
+    m_battle->advance();
+    if (battling())
+        sendProgress();
+}
+
+void NetworkSession::localStep(arena::Step step)
+{
+    if (battling())
+        m_battle->pressLocal(step);
+}
+
+void NetworkSession::arenaClosed()
+{
+    m_arena = nullptr;
+    leave();
+}
+
+// What the other game lacks of our steps, and the checksum of our last confirmed tick.
+void NetworkSession::sendProgress()
+{
+    Inputs inputs{m_battle->remoteThrough(), m_peerHas,
+                  std::min(m_battle->localThrough(), m_peerHas + maxSpan), {}};
+    if (inputs.through > inputs.after) {
+        for (const arena::StampedInput &step : m_battle->localInputs(inputs.after, inputs.through))
+            inputs.steps.push_back({step.tick, step.step});
+        if (inputs.steps.size() <= maxSteps)
+            send(inputs, Delivery::Unreliable);
+    }
+    const arena::Tick confirmed = m_battle->confirmed();
+    send(Checksum{confirmed, m_battle->confirmedChecksum(confirmed).value_or(0)}, Delivery::Unreliable);
+}
+
+void NetworkSession::send(const Message &message, Delivery delivery)
+{
+    if (!m_closed)
+        m_play.network->send(encode(message, m_play.joinCode), delivery);
+}
+
+// A hello of another battle is answered under its own code, so that its game can read why.
+runtime::Network::Admission NetworkSession::admit(runtime::Network::Bytes bytes)
+{
+    const Parsed parsed = parse(bytes, m_play.joinCode, m_play.gameVersion);
+    if (parsed.message && std::holds_alternative<Hello>(*parsed.message))
+        return {true, {}};
+    const auto code = joinCodeOf(bytes);
+    if (!code || (parsed.refusal != Refusal::WrongCode && parsed.refusal != Refusal::WrongGameVersion))
+        return {false, {}};
+    const bool wrongCode = parsed.refusal == Refusal::WrongCode;
+    runtime().messageBox.show(wrongCode ? wrongCodeSentence : otherVersionSentence);
+    return {false, encode(Refused{wrongCode ? Refused::Why::WrongCode : Refused::Why::OtherVersion}, *code)};
+}
+
+void NetworkSession::receive(runtime::Network::Bytes bytes)
+{
+    const Parsed parsed = parse(bytes, m_play.joinCode, m_play.gameVersion);
+    if (!parsed.message || m_ended)
+        return;
+    m_heardMs = nowMs();
+    std::visit(
+        [this](const auto &message) {
+            using Kind = std::decay_t<decltype(message)>;
+            if constexpr (std::is_same_v<Kind, Leave>)
+                peerLeft();
+            else if constexpr (!std::is_same_v<Kind, Hello>)
+                take(message);
+        },
+        *parsed.message);
+}
+
+void NetworkSession::take(const Inputs &inputs)
+{
+    if (!m_battle)
+        return;
+    m_peerHas = std::max(m_peerHas, inputs.acknowledged);
+    const arena::PaddleSide remote = m_play.hosting ? arena::PaddleSide::P2 : arena::PaddleSide::P1;
+    std::vector<arena::StampedInput> steps;
+    for (const Inputs::Stamped &stamped : inputs.steps)
+        steps.push_back({stamped.tick, remote, stamped.step});
+    m_battle->receiveRemote(inputs.after, inputs.through, steps);
+}
+
+void NetworkSession::take(const Checksum &checksum)
+{
+    if (!m_battle)
+        return;
+    const auto mine = m_battle->confirmedChecksum(checksum.tick);
+    if (!mine || *mine == checksum.sum)
+        return;
+    send(Checksum{checksum.tick, *mine}, Delivery::Reliable); // so that the other game finds it too
+    stop(mismatchSentence);
+}
+
+// The joiner opens the two-player arena at the host's speed; its battle starts at the arena's first tick.
+void NetworkSession::take(const Start &start)
+{
+    if (m_play.hosting || m_arena)
+        return;
+    m_seed = start.seed;
+    m_arena = &program().form(arena::Form1);
+    m_arena->Show();
+    m_arena->Timer1.setInterval(start.intervalMs);
+}
+
+void NetworkSession::take(const Refused &refused)
+{
+    if (m_play.hosting)
+        return;
+    m_ended = true;
+    runtime().messageBox.show(refused.why == Refused::Why::WrongCode ? wrongCodeSentence : otherVersionSentence);
+}
+
+void NetworkSession::peerLeft()
+{
+    if (m_ended)
+        return;
+    stop(m_play.hosting ? melzinLeftSentence : torvakLeftSentence);
+    if (m_play.hosting)
+        program().form<screens::Form2>().Show();
+}
+
+// The arena stops where it is, and the player reads why.
+void NetworkSession::stop(const QString &sentence)
+{
+    m_ended = true;
+    if (m_arena) {
+        m_arena->Timer1.setEnabled(false);
+        if (m_play.hosting)
+            m_arena->setVisible(false);
+    }
+    runtime().messageBox.show(sentence);
+}
+
+void NetworkSession::leave()
+{
+    if (m_closed)
+        return;
+    send(Leave{}, Delivery::Reliable);
+    m_play.network->close();
+    m_closed = true;
+    m_ended = true;
+}
+
+} // namespace netplay

@@ -1,0 +1,93 @@
+// SPDX-FileCopyrightText: 2026 Zandrel developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A network battle as one game plays it: the joiner's hello and the host's answer, the start of the two-player arena
+// on both games, the stamped steps and checksums they exchange, and the other player's leaving.
+#pragma once
+
+#include "WireFormat.h"
+#include "arena/Rules.h"
+#include "runtime/Form.h"
+#include "runtime/Network.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace runtime {
+class RandomMemory;
+}
+namespace arena {
+class RollbackBattle;
+}
+
+namespace netplay {
+
+// How this program plays over the network, set before the session window loads.
+struct NetworkPlay
+{
+    runtime::Network *network = nullptr;
+    bool hosting = false; // the host plays Torvak, the joiner Melzin
+    std::uint32_t joinCode = 0;
+    std::string gameVersion;
+};
+
+// The sentences a player reads.
+extern const QString wrongCodeSentence;
+extern const QString otherVersionSentence;
+extern const QString mismatchSentence;
+extern const QString melzinLeftSentence;
+extern const QString torvakLeftSentence;
+
+// A window never shown: its timer polls the network and watches for a silent peer on the program's own clock.
+class NetworkSession : public runtime::Form, public arena::RemoteDriver
+{
+public:
+    // A peer unheard for this long during a battle has left.
+    static constexpr std::int64_t silenceMs = 4000;
+    static constexpr std::int32_t pollMs = 20;
+
+    explicit NetworkSession(runtime::Program &program);
+    ~NetworkSession() override;
+
+    void Form_Load() override;
+    void Timer1_Timer();
+
+    void tick() override;
+    void localStep(arena::Step step) override;
+    void arenaClosed() override;
+
+    // This player leaves: the other game is told, and nothing more is sent or received.
+    void leave();
+    bool battling() const { return m_battle != nullptr && !m_ended; }
+    const arena::RollbackBattle *battle() const { return m_battle.get(); }
+
+    runtime::Timer Timer1;
+
+private:
+    arena::RemoteDriver *attach(arena::ArenaForm &arena);
+    runtime::Network::Admission admit(runtime::Network::Bytes bytes);
+    void receive(runtime::Network::Bytes bytes);
+    void take(const Inputs &inputs);
+    void take(const Checksum &checksum);
+    void take(const Start &start);
+    void take(const Refused &refused);
+    void sendProgress();
+    void send(const Message &message, runtime::Network::Delivery delivery);
+    void peerLeft();
+    void stop(const QString &sentence);
+    std::int64_t nowMs() const;
+
+    NetworkPlay m_play;
+    arena::ArenaForm *m_arena = nullptr;
+    std::unique_ptr<arena::RollbackBattle> m_battle;
+    std::uint64_t m_seed = 0;
+    arena::Tick m_peerHas = 0; // the last of our ticks the other game has
+    std::int64_t m_heardMs = 0;
+    bool m_ended = false; // left, lost, refused or out of step: nothing more is played
+    bool m_closed = false;
+};
+
+} // namespace netplay
