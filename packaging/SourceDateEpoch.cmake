@@ -47,7 +47,8 @@ function(_zandrel_last_commit_time out_var source_dir)
     set(${out_var} "${time}" PARENT_SCOPE)
     # A new commit (or another one checked out) configures the build again, and so takes the new time.
     execute_process(COMMAND ${GIT_PROGRAM} rev-parse --path-format=absolute --git-path logs/HEAD
-                    WORKING_DIRECTORY "${source_dir}" OUTPUT_VARIABLE reflog OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+                    WORKING_DIRECTORY "${source_dir}" OUTPUT_VARIABLE reflog OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET)
     if(NOT CMAKE_SCRIPT_MODE_FILE AND EXISTS "${reflog}")
         set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${reflog}")
     endif()
