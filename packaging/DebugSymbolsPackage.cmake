@@ -9,7 +9,6 @@
 # and /usr/share/doc/<name>-dbgsym a link to the folder of the package it depends on, of its own version, which
 # holds the copyright and changelog (a debug package holds no other file). Every time is SOURCE_DATE_EPOCH when
 # that is set.
-set(directory_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(file_mode OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
@@ -43,12 +42,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     endforeach()
     file(WRITE "${tree}/DEBIAN/md5sums" "${sums}")
     file(CHMOD "${tree}/DEBIAN/md5sums" "${tree}/DEBIAN/control" PERMISSIONS ${file_mode})
-    file(GLOB_RECURSE folders LIST_DIRECTORIES true "${tree}/*")
-    foreach(entry IN LISTS folders ITEMS "${tree}")
-        if(IS_DIRECTORY "${entry}" AND NOT IS_SYMLINK "${entry}")
-            file(CHMOD "${entry}" PERMISSIONS ${directory_mode})
-        endif()
-    endforeach()
+    execute_process(COMMAND find "${tree}" -type d -exec chmod 0755 {} + COMMAND_ERROR_IS_FATAL ANY)
     if(DEFINED ENV{SOURCE_DATE_EPOCH})
         execute_process(COMMAND find "${tree}" -exec touch --no-dereference --date=@$ENV{SOURCE_DATE_EPOCH} {} +
                         COMMAND_ERROR_IS_FATAL ANY)
