@@ -35,6 +35,21 @@
 
 namespace {
 
+// Under AddressSanitizer a load's time and memory are the sanitizer's as much as the game's: its checks slow every
+// step, and it holds freed buffers (three reads of the largest file) in quarantine. The release build's run holds
+// the bounds; the sanitizer's run holds the refusals and the memory safety.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
 using gifbytes::solidGif;
 
 enum class Fault {
@@ -490,8 +505,10 @@ private slots:
         for (const QString &line : lines)
             QVERIFY2(line.startsWith(QStringLiteral("zandrel: cannot load picture boom.gif: %1 in ").arg(reason)),
                      qPrintable(line));
-        QVERIFY2(slowest < 10, qPrintable(QStringLiteral("%1 ms").arg(slowest)));
-        QVERIFY2(grownKiB < 4 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grownKiB)));
+        if (!underAddressSanitizer) {
+            QVERIFY2(slowest < 10, qPrintable(QStringLiteral("%1 ms").arg(slowest)));
+            QVERIFY2(grownKiB < 4 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grownKiB)));
+        }
     }
 
     // Files at the bounds decode, and what comes out never exceeds them: a frame may reach the last column and row
