@@ -8,8 +8,8 @@ window, each answer's delay measured by bench_ping. Both victory windows are pla
 Prints a table row a victory: the answers, the latest, how many came later than 20 ms (the bar), and of the
 latest ones how long the game's own thread ran on its own work and how long it waited for a processor while
 other programs ran (on a busy machine a late answer can be all waiting). Fails when an answer is missing, or when
-the game's own work kept one waiting over 20 ms (for the slow files, when any answer came over 20 ms later than its
-wait for a processor explains); a late answer that is the machine's is printed, not failed.
+the game's own work kept one waiting over 20 ms (for the slow files, also when any answer came 270 ms, nine tenths of
+one slow call, later than its wait for a processor explains); a late answer that is the machine's is printed, not failed.
 One family is not of hostile files: "slow files" are the game's own nine files on a file system whose every open and
 read takes 300 ms (the FUSE mirror of the end-to-end tests, which needs Debian's python3-fusepy and fuse3).
 Run as: victory_ping.py PROGRAM_FOLDER [FAMILY...]   (the folder holding zandrel, zandrel_show_window, bench_ping
@@ -121,11 +121,12 @@ def main():
                 f, stderr = result
                 said = sum(1 for line in stderr.splitlines() if line.startswith("zandrel: cannot load picture"))
                 # A read that holds the window thread costs it no processor time: for the slow files, an answer
-                # kept past the bar less its wait for a processor is a failure too.
+                # kept nine tenths of one slow call longer than its wait for a processor explains fails too (the X
+                # server's own waits on a loaded machine have held answers over 100 ms; a read holds one 300 ms).
                 held = max((float(delay) - float(waited) for _, delay, _, waited in (e.split(":") for e in f["late"])),
                            default=0.0)
                 failed += (float(f["most_own_ms"]) > BAR_MS or int(f["answered"]) != int(f["pings"])
-                           or (family == SLOW_FILES and held > BAR_MS))
+                           or (family == SLOW_FILES and held > 0.9 * SLOW_MS))
                 # Pings sent together (the probe itself kept waiting) are one late answer: the latest of each tenth
                 # of a second; the three latest are shown.
                 late = {}
