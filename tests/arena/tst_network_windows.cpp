@@ -208,6 +208,19 @@ private slots:
         QVERIFY(p.host.program.form<screens::Form2>().Visible());
     }
 
+    // Melzin leaving before any battle, while the host still reads the story, is told in a box and in the window;
+    // the options window, not opened yet, stays so.
+    void melzinLeavingBeforeTheBattleIsTold()
+    {
+        Pair p;
+        p.join(QStringLiteral("192.168.1.20"), codeText(theCode));
+        QVERIFY(p.waitFor([&] { return p.hostWindow().lblStatus.Caption() == HostWindow::joinedText; }));
+        p.joiner.program.form<NetworkSession>().leave();
+        QVERIFY(p.waitFor([&] { return p.hostWindow().lblStatus.Caption() == melzinLeftSentence; }, 5'000));
+        QCOMPARE(p.host.messages.prompts(), QStringList{melzinLeftSentence});
+        QVERIFY(!p.host.program.isLoaded<screens::Form2>());
+    }
+
     // Do Battle before Melzin joins opens the arena, which waits; Melzin's join starts the battle on both.
     void doBattleBeforeMelzinJoinsWaitsForHim()
     {

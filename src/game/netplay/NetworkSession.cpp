@@ -229,7 +229,8 @@ void NetworkSession::peerLeft()
         return;
     }
     stop(m_play.hosting ? melzinLeftSentence : torvakLeftSentence);
-    if (m_play.hosting)
+    // A host still at the story has no options window to go back to; loading it would measure the computer again.
+    if (m_play.hosting && program().isLoaded<screens::Form2>())
         program().form<screens::Form2>().Show();
 }
 
