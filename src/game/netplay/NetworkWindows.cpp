@@ -88,13 +88,13 @@ QString stageText(const NetworkSession &session, const QString &waiting, const Q
 }
 
 HostWindow::HostWindow(runtime::Program &program)
-    : runtime::Form(program, {QStringLiteral("Host a Network Battle"), windowWidth, 2760}),
-      lblStatus(*this, QStringLiteral("lblStatus"), {120, 2280, windowWidth - 240, 450}, waitingText, statusLook()),
-      lblCode(*this, QStringLiteral("lblCode"), {120, 1740, windowWidth - 240, 495}, QString(),
+    : runtime::Form(program, {QStringLiteral("Host a Network Battle"), windowWidth, 3240}),
+      lblStatus(*this, QStringLiteral("lblStatus"), {120, 2640, windowWidth - 240, 540}, waitingText, statusLook()),
+      lblCode(*this, QStringLiteral("lblCode"), {120, 2100, windowWidth - 240, 495}, QString(),
               yellowOnBlack(runtime::Align::Centre, displayFace)),
-      lblAddresses(*this, QStringLiteral("lblAddresses"), {240, 1020, windowWidth - 480, 690}, QString(),
+      lblAddresses(*this, QStringLiteral("lblAddresses"), {240, 1140, windowWidth - 480, 900}, QString(),
                    yellowOnBlack(runtime::Align::Centre)),
-      lblTell(*this, QStringLiteral("lblTell"), {120, 540, windowWidth - 240, 450},
+      lblTell(*this, QStringLiteral("lblTell"), {120, 540, windowWidth - 240, 540},
               QStringLiteral("Give Melzin's player an address of this computer and the join code:"),
               yellowOnBlack(runtime::Align::Centre)),
       lblHeader(header(*this)),
