@@ -7,6 +7,7 @@
 // are read with bounds.
 #include "arena/Arena.h"
 #include "arena/Arenas.h"
+#include "arena/RollbackBattle.h"
 #include "doubles/SimulatedNetwork.h"
 #include "doubles/VirtualTime.h"
 #include "netplay/JoinAddress.h"
@@ -14,6 +15,7 @@
 #include "netplay/NetworkSession.h"
 #include "netplay/NetworkWindows.h"
 #include "runtime/Files.h"
+#include "runtime/KeyCodes.h"
 #include "runtime/Program.h"
 #include "runtime/Random.h"
 #include "screens/Options.h"
@@ -206,6 +208,41 @@ private slots:
         QVERIFY(p.waitFor([&] { return window.lblStatus.Caption() == melzinLeftSentence; }, 5'000));
         QCOMPARE(p.host.messages.prompts(), QStringList{melzinLeftSentence});
         QVERIFY(p.host.program.form<screens::Form2>().Visible());
+    }
+
+    // Each game's keys move only its own player's paddle: the host's arrows and the joiner's A and Z do nothing.
+    void theOtherPlayersKeysDoNothing_data()
+    {
+        QTest::addColumn<bool>("atHost");
+        QTest::addColumn<int>("up");
+        QTest::addColumn<int>("down");
+        QTest::newRow("the host's arrows") << true << runtime::keyUp << runtime::keyDown;
+        QTest::newRow("the joiner's A and Z") << false << runtime::keyA << runtime::keyZ;
+    }
+    void theOtherPlayersKeysDoNothing()
+    {
+        QFETCH(bool, atHost);
+        QFETCH(int, up);
+        QFETCH(int, down);
+        Pair p;
+        p.join(QStringLiteral("192.168.1.20"), codeText(theCode));
+        QVERIFY(p.waitFor([&] { return p.hostWindow().lblStatus.Caption() == HostWindow::joinedText; }));
+        p.doBattle();
+        p.host.messages.clear();
+        NetworkSession &session = p.joiner.program.form<NetworkSession>();
+        QVERIFY(p.waitFor([&] { return session.stage() == Stage::Battling; }));
+        Game &pressing = atHost ? p.host : p.joiner;
+        auto &arena = pressing.program.form(arena::Form1);
+        const float p1 = arena.imgP1.Top(), p2 = arena.imgP2.Top();
+        for (int key : {up, up, down, up})
+            pressing.program.keyUp(arena, key, 0);
+        const auto confirmed = [&](Game &game) { return game.program.form<NetworkSession>().battle()->confirmed(); };
+        const arena::Tick from = std::max(confirmed(p.host), confirmed(p.joiner));
+        QVERIFY(p.waitFor([&] { return std::min(confirmed(p.host), confirmed(p.joiner)) > from + 5; }));
+        for (Game *game : {&p.host, &p.joiner}) {
+            QCOMPARE(game->program.form(arena::Form1).imgP1.Top(), p1);
+            QCOMPARE(game->program.form(arena::Form1).imgP2.Top(), p2);
+        }
     }
 
     // Melzin leaving before any battle, while the host still reads the story, is told in a box and in the window;
