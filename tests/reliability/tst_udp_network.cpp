@@ -99,6 +99,34 @@ class TestUdpNetwork : public QObject
 {
     Q_OBJECT
 private slots:
+    // A joiner given a name looks it up on a thread of its own; what it sent meanwhile reaches the host once found.
+    void aNameIsLookedUpAndReached()
+    {
+        auto host = hostOnLoopback();
+        QString error;
+        auto joiner = UdpNetwork::join(QStringLiteral("localhost"), host->port(), &error);
+        QVERIFY2(joiner, qPrintable(error));
+        Heard atHost, atJoiner;
+        listen(*host, atHost);
+        listen(*joiner, atJoiner);
+        joiner->send(bytesOf("knock right"), Network::Delivery::Reliable);
+        joiner->send(bytesOf("first steps"), Network::Delivery::Reliable);
+        QVERIFY(pollUntil({host.get(), joiner.get()}, [&] { return atHost.received.size() == 1; }));
+        QCOMPARE(atHost.received.front(), bytesOf("first steps"));
+        QVERIFY(!atJoiner.lost);
+    }
+
+    // Looking up gives an IPv4 address, or none with the reason; this computer's addresses end with the loopback.
+    void lookingUpGivesIpv4Only()
+    {
+        QString error;
+        QCOMPARE(UdpNetwork::lookUp(QStringLiteral("localhost"), &error), QStringLiteral("127.0.0.1"));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(UdpNetwork::lookUp(QStringLiteral("::1"), &error), QString());
+        QCOMPARE(error, QStringLiteral("no IPv4 address is known for ::1"));
+        QCOMPARE(UdpNetwork::localAddresses().back(), QStringLiteral("127.0.0.1"));
+    }
+
     void theAdmittedGameTalksBothWaysAndIsToldOfAClose_data()
     {
         QTest::addColumn<bool>("joinerCloses");
