@@ -76,7 +76,8 @@ void SideMeasures::add(const SideMeasures &o)
     keys += o.keys;
     keysAtNextTick += o.keysAtNextTick;
     keysWhileWaiting += o.keysWhileWaiting;
-    keysAtNextRun += o.keysAtNextRun;
+    keysAtBoxFirstRun += o.keysAtBoxFirstRun;
+    keysAtBoxSecondRun += o.keysAtBoxSecondRun;
     keysToTheBox += o.keysToTheBox;
     keysLateAtBox += o.keysLateAtBox;
     keysLateAhead += o.keysLateAhead;
@@ -127,7 +128,7 @@ void Side::look(std::int64_t nowMs)
     }
     const StampedInput input = m_battle.pressLocal(*step);
     m_made.push_back(input);
-    m_pending.push_back({input.tick, m_measures.fires, m_waiting, std::nullopt, false});
+    m_pending.push_back({input.tick, m_measures.fires, m_waiting, std::nullopt, 0});
 }
 
 void Side::fire(std::int64_t nowMs)
@@ -202,22 +203,24 @@ void Side::measureKeysShown(Tick from, Tick boxTick)
     std::erase_if(m_pending, [&](Pending &key) {
         const bool ranOther = present > from && !(present == from + 1 && present == boxTick);
         if (key.tick > present) {
-            if (!key.lateFor)
-                key.lateFor = m_battle.hold();
-            key.runSince = key.runSince || ranOther;
+            if (!key.lateFor) // a box's tick run at the first tick of the timer counts as a hold for the box
+                key.lateFor = boxTick >= 0 ? Hold::Box : m_battle.hold();
+            key.runsSince += ranOther ? 1 : 0;
             return false;
         }
         const int ticks = int(m_measures.fires - key.fire);
         ++m_measures.keys;
         m_measures.keysAtNextTick += ticks == 1 ? 1 : 0;
-        m_measures.keysAtNextRun += key.runSince ? 0 : 1;
         m_measures.keysWhileWaiting += key.waiting ? 1 : 0;
-        if (ticks > 1) {
-            const Hold why = key.lateFor.value_or(Hold::None);
-            (why == Hold::Box || why == Hold::AfterBox ? m_measures.keysLateAtBox
-             : why == Hold::TooFarAhead               ? m_measures.keysLateAhead
-             : why == Hold::InStep                    ? m_measures.keysLateInStep
-                                                      : m_measures.keysLateOther) += 1;
+        const Hold why = key.lateFor.value_or(Hold::None);
+        if (ticks > 1 && (why == Hold::Box || why == Hold::AfterBox)) {
+            ++m_measures.keysLateAtBox;
+            m_measures.keysAtBoxFirstRun += key.runsSince == 0 ? 1 : 0;
+            m_measures.keysAtBoxSecondRun += key.runsSince == 1 ? 1 : 0;
+        } else if (ticks > 1) {
+            (why == Hold::TooFarAhead ? m_measures.keysLateAhead
+             : why == Hold::InStep    ? m_measures.keysLateInStep
+                                      : m_measures.keysLateOther) += 1;
         }
         m_measures.keyTicksTotal += ticks;
         m_measures.keyTicksWorst = std::max(m_measures.keyTicksWorst, ticks);

@@ -96,7 +96,10 @@ struct SideMeasures
     std::int64_t keys = 0;            // local key releases that showed
     std::int64_t keysAtNextTick = 0;  // ... at its timer's next tick
     std::int64_t keysWhileWaiting = 0; // ... made while its battle waited for the other side
-    std::int64_t keysAtNextRun = 0;    // ... at the first tick its battle ran after the release, a box's tick aside
+    // Of the keys made while the battle held for a box (before the box's tick, or after it for the other player's
+    // answer), those that showed at the first and at the second tick the battle ran after it, a box's tick aside.
+    std::int64_t keysAtBoxFirstRun = 0;
+    std::int64_t keysAtBoxSecondRun = 0;
     std::int64_t keysToTheBox = 0;     // releases while its own box was open: they went to the box
     // Keys not at the next timer tick, by why the first timer tick after them did not show them.
     std::int64_t keysLateAtBox = 0;      // the battle held before a box's tick, or after it for the other's answer
@@ -162,7 +165,7 @@ private:
         std::int64_t fire;
         bool waiting;
         std::optional<arena::RollbackBattle::Hold> lateFor; // why the first timer tick after it did not show it
-        bool runSince = false;                                 // a tick other than a box's has run since it
+        int runsSince = 0; // timer ticks that ran a tick other than a box's since it, without showing it
     };
     void receive(runtime::Network::Bytes bytes);
     void sendProgress();

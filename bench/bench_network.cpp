@@ -220,14 +220,15 @@ void printPlay(const Row &row, const Totals &t)
 {
     const SideMeasures &s = t.sides;
     std::printf("| %s | %d | %d | %.1f %% | %d | %d | %lld | %lld | %lld | %lld | %d | %.2f %% (%lld of %lld) | %.2f %% | "
-                "%lld / %lld / %lld / %lld | %lld | %.2f / %d | %d | %lld | %.1f / %d | %lld | %lld | %.2f / %d | "
+                "%lld: %lld / %lld | %lld / %lld / %lld | %lld | %.2f / %d | %d | %lld | %.1f / %d | %lld | %lld | %.2f / %d | "
                 "%lld |\n",
                 row.network, row.speedMs, int(row.inputDelay), row.driftPpm / 1e4, t.battles, t.unfinished,
                 static_cast<long long>(s.ticks / 2), static_cast<long long>(s.compared),
                 static_cast<long long>(s.desyncs), static_cast<long long>(t.ticksUnlike), t.boxesUnlike,
                 percent(s.keysAtNextTick, s.keys), static_cast<long long>(s.keysAtNextTick),
-                static_cast<long long>(s.keys), percent(s.keysAtNextRun, s.keys),
-                static_cast<long long>(s.keysLateAtBox), static_cast<long long>(s.keysLateAhead),
+                static_cast<long long>(s.keys), percent(s.keysAtNextTick, s.keys - s.keysLateAtBox),
+                static_cast<long long>(s.keysLateAtBox), static_cast<long long>(s.keysAtBoxFirstRun),
+                static_cast<long long>(s.keysAtBoxSecondRun), static_cast<long long>(s.keysLateAhead),
                 static_cast<long long>(s.keysLateInStep), static_cast<long long>(s.keysLateOther),
                 static_cast<long long>(s.keysToTheBox), s.keys ? double(s.keyTicksTotal) / double(s.keys) : 0.0,
                 s.keyTicksWorst, s.lateWorst, static_cast<long long>(s.lateTicks),
@@ -298,10 +299,11 @@ int main(int argc, char *argv[])
         totals.push_back(playRow(row, battles));
     std::printf("| Network (round trip) | Speed | Input delay | Clock drift | Battles | Unfinished | Ticks | Checksums "
                 "compared | Desyncs | Ticks unlike one keyboard | Boxes unlike | Keys at the next timer tick | Keys at "
-                "the next tick run | Keys later: box / ahead / in step / other | Keys to the box | Key ticks mean / "
+                "the next tick, box holds aside | Keys held at a box: at the first / second tick after it | Keys "
+                "later, box holds aside: ahead / in step / other | Keys to the box | Key ticks mean / "
                 "worst | Latest tick (intervals) | Ticks over one interval late | Box hold mean / worst (intervals) | "
                 "In-step waits | Ticks caught up | Host ahead of joiner mean / worst (ticks) | Reordered |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---|---:|---:|---:|---:|---:|---:|---:|"
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---|---|---:|---:|---:|---:|---:|---:|---:|"
                 "---:|---:|\n");
     for (std::size_t i = 0; i < totals.size(); ++i)
         printPlay(rows[i], totals[i]);
