@@ -89,6 +89,11 @@ void SideMeasures::add(const SideMeasures &o)
     lateTicks += o.lateTicks;
     inStepWaits += o.inStepWaits;
     caughtUp += o.caughtUp;
+    heldBox += o.heldBox;
+    heldAfterBox += o.heldAfterBox;
+    heldAhead += o.heldAhead;
+    heldOther += o.heldOther;
+    exitsTakenAway += o.exitsTakenAway;
     aheadSum += o.aheadSum;
     aheadSamples += o.aheadSamples;
     aheadWorst = std::max(aheadWorst, o.aheadWorst);
@@ -105,9 +110,9 @@ void SideMeasures::add(const SideMeasures &o)
 }
 
 Side::Side(const arena::ArenaState &start, PaddleSide local, Tick inputDelay, std::uint64_t seed,
-           runtime::Network &network)
+           runtime::Network &network, Stepping stepping)
     : m_battle(m_game.arena(), m_game.random, start, local, inputDelay), m_player(m_game.arena(), local, seed),
-      m_network(network)
+      m_network(network), m_stepping(stepping)
 {
     m_network.setHandlers({[](runtime::Network::Bytes bytes) {
                                const netplay::Parsed parsed = netplay::parse(bytes, joinCode, gameVersion);
@@ -158,8 +163,9 @@ void Side::runTick()
     const arena::ArenaState before = m_battle.presentState();
     const int inStepBefore = m_battle.counts().inStepWaits;
     const std::int64_t start = cpuNow();
-    const int ran = m_battle.onTimer();
+    const int ran = m_stepping == Stepping::Game ? m_battle.onTimer() : int(m_battle.advance());
     m_measures.advanceNs += nanosSince(start);
+    measureHolds(ran, before);
     m_gridInStep += m_battle.counts().inStepWaits - inStepBefore;
     m_waiting = ran == 0 && !m_battle.over() && m_battle.hold() != arena::RollbackBattle::Hold::InStep;
     const arena::ArenaState &after = m_battle.presentState();
@@ -193,6 +199,21 @@ void Side::runTick()
     }
     m_measures.lateWorst = std::max(m_measures.lateWorst, late);
     m_measures.lateTicks += late > 1 ? 1 : 0;
+}
+
+void Side::measureHolds(int ran, const arena::ArenaState &before)
+{
+    using Hold = arena::RollbackBattle::Hold;
+    const arena::ArenaState &after = m_battle.presentState();
+    const bool box = after.livesP1 != before.livesP1 || after.livesP2 != before.livesP2 || !after.running;
+    if (ran > 0 && m_lastHold == Hold::Box && !box)
+        ++m_measures.exitsTakenAway;
+    m_lastHold = ran > 0 ? Hold::None : m_battle.hold();
+    if (ran > 0 || m_battle.over())
+        return;
+    const Hold hold = m_battle.hold();
+    (hold == Hold::Box ? m_measures.heldBox : hold == Hold::AfterBox ? m_measures.heldAfterBox
+     : hold == Hold::TooFarAhead ? m_measures.heldAhead : m_measures.heldOther) += 1;
 }
 
 // A key shows on the local screen at the first tick of the timer after which the present includes its tick.

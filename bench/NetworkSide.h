@@ -30,6 +30,10 @@ using arena::Step;
 using arena::Tick;
 
 inline constexpr std::uint32_t joinCode = 0x5EED5EED;
+
+// How a side's timer drives its battle: as the game does (RollbackBattle::onTimer), or one tick at most at each tick
+// of the timer with no catching up and no keeping step (RollbackBattle::advance), as the game did before, to compare.
+enum class Stepping { Game, OneTickPerTimerTick };
 inline const std::string gameVersion = "bench";
 
 // No victory window is looked at here; nothing reads a picture file.
@@ -112,6 +116,13 @@ struct SideMeasures
     std::int64_t lateTicks = 0;       // ticks that ran more than one interval late so
     std::int64_t inStepWaits = 0;     // ticks of the timer held back one interval to keep step
     std::int64_t caughtUp = 0;        // ticks run at a timer tick beyond its first
+    // Timer ticks that ran nothing, by why: before a box's tick, after it, too far ahead; and waits before an exit
+    // that a late remote step then took away (the tick ran without a box).
+    std::int64_t heldBox = 0;
+    std::int64_t heldAfterBox = 0;
+    std::int64_t heldAhead = 0;
+    std::int64_t heldOther = 0; // the timer held back to keep step
+    std::int64_t exitsTakenAway = 0;
     std::int64_t aheadSum = 0;        // how far this side's present ran ahead of the other's, in ticks, summed
     std::int64_t aheadSamples = 0;
     int aheadWorst = 0;
@@ -134,7 +145,7 @@ class Side
 {
 public:
     Side(const arena::ArenaState &start, PaddleSide local, Tick inputDelay, std::uint64_t seed,
-         runtime::Network &network);
+         runtime::Network &network, Stepping stepping);
 
     // The player's look at the screen, between two ticks.
     void look(std::int64_t nowMs);
@@ -171,6 +182,7 @@ private:
     void sendProgress();
     void timedReceive(Tick after, Tick through, const std::vector<StampedInput> &steps);
     void runTick();
+    void measureHolds(int ran, const arena::ArenaState &before);
     void measureKeysShown(Tick from, Tick boxTick);
     void collectConfirmed();
 
@@ -178,6 +190,8 @@ private:
     arena::RollbackBattle m_battle;
     ScriptedPlayer m_player;
     runtime::Network &m_network;
+    Stepping m_stepping;
+    arena::RollbackBattle::Hold m_lastHold = arena::RollbackBattle::Hold::None;
     std::int64_t m_nowMs = 0;
     std::int64_t m_boxOpenUntilMs = -1; // the player reads the box until then
     Tick m_peerHas = 0;

@@ -5,7 +5,8 @@
 // How well network battles play: whole battles between two games over a simulated network in virtual time, a
 // scripted player at each paddle, each battle checked tick for tick against the same steps at one keyboard; prints
 // the table of desyncs, key and tick lateness, rollbacks and their cost, and how soon a vanished peer is noticed.
-//   bench_network [BATTLES]   (default 1000 battles in each row)
+//   bench_network [BATTLES] [--one-tick-per-timer-tick]   (default 1000 battles in each row; the option steps each
+//   battle as the game did before it caught up and kept step, to compare)
 #include "NetworkSide.h"
 
 #include "arena/StampedRun.h"
@@ -39,6 +40,8 @@ struct Row
 
 // The joiner's battle starts when the host's start message reaches it, its timer this much after that.
 constexpr int joinerPhaseMs = 7;
+
+Stepping stepping = Stepping::Game;
 
 struct Totals
 {
@@ -97,8 +100,8 @@ Battle::Battle(const Row &row, int index)
       draw(seedOf(row, index)),
       start(arena::startOf(keyboard.arena(), draw())),
       net(netClock, row.link, draw()),
-      host(start, PaddleSide::P1, row.inputDelay, draw(), net.host()),
-      joiner(start, PaddleSide::P2, row.inputDelay, draw(), net.joiner()),
+      host(start, PaddleSide::P1, row.inputDelay, draw(), net.host(), stepping),
+      joiner(start, PaddleSide::P2, row.inputDelay, draw(), net.joiner(), stepping),
       hostLook(int(draw() % ScriptedPlayer::lookMs)),
       joinerLook(int(draw() % ScriptedPlayer::lookMs)),
       hostVanishes(index % 2 == 0),
@@ -251,6 +254,17 @@ void printCost(const Row &row, const Totals &t)
     std::fflush(stdout);
 }
 
+void printHolds(const Row &row, const Totals &t)
+{
+    const SideMeasures &s = t.sides;
+    std::printf("| %s | %d | %d | %.1f %% | %lld | %lld | %lld | %lld | %lld | %lld |\n", row.network, row.speedMs,
+                int(row.inputDelay), row.driftPpm / 1e4, static_cast<long long>(s.fires),
+                static_cast<long long>(s.heldBox), static_cast<long long>(s.heldAfterBox),
+                static_cast<long long>(s.heldAhead), static_cast<long long>(s.heldOther),
+                static_cast<long long>(s.exitsTakenAway));
+    std::fflush(stdout);
+}
+
 void printVanish(const Row &row, const Totals &t)
 {
     std::printf("| %s | %d | %d | %d | %d | %.0f ms | %lld ms | %lld ms |\n", row.network, row.speedMs, t.battles,
@@ -289,11 +303,14 @@ const Row vanishRows[] = {
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int battles = argc > 1 ? std::atoi(argv[1]) : 1000;
-    if (battles < 1 || argc > 2) {
-        std::fprintf(stderr, "usage: bench_network [BATTLES]\n");
+    const bool oneTick = argc > 1 && std::string(argv[argc - 1]) == "--one-tick-per-timer-tick";
+    const int counted = argc - (oneTick ? 1 : 0);
+    const int battles = counted > 1 ? std::atoi(argv[1]) : 1000;
+    if (battles < 1 || counted > 2) {
+        std::fprintf(stderr, "usage: bench_network [BATTLES] [--one-tick-per-timer-tick]\n");
         return 2;
     }
+    stepping = oneTick ? Stepping::OneTickPerTimerTick : Stepping::Game;
     std::vector<Totals> totals;
     for (const Row &row : rows)
         totals.push_back(playRow(row, battles));
@@ -313,6 +330,11 @@ int main(int argc, char *argv[])
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (std::size_t i = 0; i < totals.size(); ++i)
         printCost(rows[i], totals[i]);
+    std::printf("\n| Network (round trip) | Speed | Input delay | Clock drift | Timer ticks | Ran nothing: before a box's "
+                "tick | after it | too far ahead | keeping step | Exits waited for, then taken away by a late step |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (std::size_t i = 0; i < totals.size(); ++i)
+        printHolds(rows[i], totals[i]);
     std::printf("\n| Network (round trip), the peer vanishes | Speed | Battles | Vanished before the end | Noticed | Mean | Worst | Timeout |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Row &row : vanishRows)
