@@ -15,6 +15,7 @@
 #include "runtime/Program.h"
 #include "runtime/Random.h"
 #include "runtime/Network.h"
+#include "support/SeededGame.h"
 
 #include <cstdint>
 #include <deque>
@@ -35,29 +36,6 @@ inline constexpr std::uint32_t joinCode = 0x5EED5EED;
 // of the timer with no catching up and no keeping step (RollbackBattle::advance), as the game did before, to compare.
 enum class Stepping { Game, OneTickPerTimerTick };
 inline const std::string gameVersion = "bench";
-
-// No victory window is looked at here; nothing reads a picture file.
-class NoPictures : public runtime::PictureLoader
-{
-public:
-    void load(const QString &, Delivery done) override { done({}); }
-};
-
-// A game on a virtual clock that never runs: the side's own timer drives its battle, and boxes close at once.
-struct Game
-{
-    arena::ArenaForm &arena() { return program.form(arena::Form1); }
-
-    doubles::VirtualScheduler clock;
-    doubles::RecordingMessageBox messages{clock};
-    NoPictures pictures;
-    runtime::MixingRandom random{0};
-    doubles::FixedTimeOfDay timeOfDay;
-    doubles::RecordingCountingLoop countingLoop;
-    doubles::RecordingShell shell;
-    runtime::Program program{
-        {clock, messages, pictures, random, timeOfDay, countingLoop, shell, nullptr, QStringLiteral(".")}};
-};
 
 // A person of average skill at one paddle, who sees only his own screen (the battle's present, the other paddle
 // where it was last known): looks every 10 ms, answers what he saw 200 to 300 ms before (drawn for each turn of the
@@ -162,7 +140,7 @@ public:
     {
         return m_nowMs < m_boxOpenUntilMs || m_battle.hold() == arena::RollbackBattle::Hold::AfterBox;
     }
-    Game &game() { return m_game; }
+    SeededGame &game() { return m_game; }
     const std::vector<StampedInput> &made() const { return m_made; }
     // The checksum of every confirmed tick, the first after tick 1.
     const std::vector<std::uint64_t> &confirmedSums() const { return m_sums; }
@@ -186,7 +164,7 @@ private:
     void measureKeysShown(Tick from, Tick boxTick);
     void collectConfirmed();
 
-    Game m_game;
+    SeededGame m_game;
     arena::RollbackBattle m_battle;
     ScriptedPlayer m_player;
     runtime::Network &m_network;

@@ -71,7 +71,7 @@ struct Battle
 
     const Row &row;
     std::mt19937_64 draw;
-    Game keyboard;
+    SeededGame keyboard;
     arena::ArenaState start;
     doubles::VirtualScheduler netClock;
     doubles::SimulatedNetwork net;
