@@ -133,7 +133,10 @@ void Side::look(std::int64_t nowMs)
     }
     const StampedInput input = m_battle.pressLocal(*step);
     m_made.push_back(input);
-    m_pending.push_back({input.tick, m_measures.fires, m_waiting, std::nullopt, 0});
+    // Held for a box at the release: made before the box's tick was confirmed, or while the other answered.
+    const std::optional<arena::RollbackBattle::Hold> held =
+        m_waiting ? std::optional(m_battle.hold()) : std::nullopt;
+    m_pending.push_back({input.tick, m_measures.fires, m_waiting, held, 0});
 }
 
 void Side::fire(std::int64_t nowMs)

@@ -153,7 +153,9 @@ private:
         Tick tick;
         std::int64_t fire;
         bool waiting;
-        std::optional<arena::RollbackBattle::Hold> lateFor; // why the first timer tick after it did not show it
+        // Why it did not show at the first timer tick after it: the hold for a box it was made in, or else what
+        // held that timer tick.
+        std::optional<arena::RollbackBattle::Hold> lateFor;
         int runsSince = 0; // timer ticks that ran a tick other than a box's since it, without showing it
     };
     void receive(runtime::Network::Bytes bytes);
