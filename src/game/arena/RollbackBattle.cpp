@@ -113,10 +113,14 @@ bool RollbackBattle::runsAhead()
         m_holdBack = 0;
         return false;
     }
-    m_leadSum += (m_localThrough - m_remoteThrough) - m_remoteLead;
-    if (++m_leadSamples == inStepWindow) {
+    const Tick lead = m_localThrough - m_remoteThrough;
+    if (++m_leadSamples > 0)
+        m_leadSum += lead - m_remoteLead;
+    if (m_leadSamples == inStepWindow) {
         m_holdBack = std::max(0, (2 * m_leadSum + inStepWindow) / (4 * inStepWindow)); // from three quarters of a tick
-        m_leadSamples = m_leadSum = 0;
+        // The other game sees a hold only a round trip later (our lead and his together): judge again after that.
+        m_leadSamples = m_holdBack > 0 ? -std::clamp(lead + m_remoteLead, 0, 2 * maxPrediction) : 0;
+        m_leadSum = 0;
     }
     if (m_holdBack == 0 || m_keyPending)
         return false; // a key released since the last tick shows first

@@ -60,7 +60,8 @@ public:
     // is caught up; the grid starts afresh once a box's tick has run and again once the tick after it runs (the
     // battle holds while a box is open on either game), and is held back one interval, at a tick of the timer that
     // follows no fresh local key, for each whole tick that this game ran ahead of the other over the last
-    // inStepWindow ticks of the timer (from three quarters of a tick). The ticks run.
+    // inStepWindow ticks of the timer (from three quarters of a tick); after holding back it judges again only a round
+    // trip later, when the other game has seen the holds. The ticks run.
     int onTimer();
     // What the remote player's last inputs message says of his progress: his final ticks, and the last of ours he
     // had. Tells how far he runs ahead of us.
@@ -113,7 +114,7 @@ private:
     Tick m_due = 0;            // the tick the local timer's grid has made due
     Tick m_remoteLead = 0;     // the remote player's final ticks beyond ours he had, at his last message
     Tick m_remoteLeadAt = -1;  // the final tick of that message: an older message says nothing newer
-    int m_leadSamples = 0;
+    int m_leadSamples = 0;     // below 0 after holding back: ticks of the timer until the next window starts
     int m_leadSum = 0;         // our lead less his, summed over the samples: twice how far we run ahead of him
     int m_holdBack = 0;        // ticks of the timer still to hold back
     bool m_keyPending = false; // a local key released since the last tick of the timer
