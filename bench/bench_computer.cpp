@@ -45,7 +45,8 @@ bool happens(Chance &chance, double share)
 // or Z at most once in its key rate; aims off the spot it foresees by up to its aim error, drawn anew for each turn
 // it notices; presses the wrong one of its two keys, or misses its press (the key does not come up), at those shares
 // of its presses. And at the share misreads of the turns it notices, it misreads the ball's line altogether (its
-// attention drifts, most of all in a long, slow rally) and aims off by up to a paddle's height.
+// attention drifts) and aims off by up to a paddle's height; the share grows as one rally goes on (driftMs below), so
+// a long, slow rally is misread most.
 struct Person
 {
     const char *name;
@@ -323,7 +324,7 @@ void printRow(const Cell &cell, std::int32_t speed, const Row &row)
 }
 
 // A level tried in place of the game's: BENCH_EASY, BENCH_NORMAL or BENCH_HARD set to its skill at Interval 10 and
-// at 100, and if a third is given at 50, each LOOK,MOVE_EVERY,REACTION,AIM_ERROR,WALL_ERROR,NEAR_ERROR, apart by
+// at 100, and if a third is given at 50 (or at BENCH_MIDDLE), each LOOK,MOVE_EVERY,REACTION,AIM_ERROR,WALL_ERROR,NEAR_ERROR, apart by
 // slashes.
 arena::Level tried(const char *variable, arena::Level level)
 {
@@ -342,7 +343,7 @@ arena::Level tried(const char *variable, arena::Level level)
                             &point->pace.reaction, &point->aimError, &point->wallError, &point->nearError, &used);
         given += used + (given[used] == '/');
         if (point == &level.atMiddle)
-            level.middle = 50;
+            level.middle = std::getenv("BENCH_MIDDLE") ? std::atoi(std::getenv("BENCH_MIDDLE")) : 50;
     }
     if (read == 12 || read == 18)
         return level;

@@ -73,15 +73,15 @@ private slots:
         QTest::addColumn<std::int64_t>("pace");
         QTest::newRow("easy, speed 10") << int(arena::ComputerLevel::Easy) << 10 << std::int64_t(600)
                                         << std::int64_t(300);
-        QTest::newRow("easy, speed 100") << int(arena::ComputerLevel::Easy) << 100 << std::int64_t(675)
+        QTest::newRow("easy, speed 100") << int(arena::ComputerLevel::Easy) << 100 << std::int64_t(650)
                                          << std::int64_t(300);
         QTest::newRow("normal, speed 10") << int(arena::ComputerLevel::Normal) << 10 << std::int64_t(525)
                                           << std::int64_t(150);
-        QTest::newRow("normal, speed 100") << int(arena::ComputerLevel::Normal) << 100 << std::int64_t(525)
+        QTest::newRow("normal, speed 100") << int(arena::ComputerLevel::Normal) << 100 << std::int64_t(500)
                                            << std::int64_t(150);
-        QTest::newRow("hard, speed 10") << int(arena::ComputerLevel::Hard) << 10 << std::int64_t(350)
+        QTest::newRow("hard, speed 10") << int(arena::ComputerLevel::Hard) << 10 << std::int64_t(320)
                                         << std::int64_t(100);
-        QTest::newRow("hard, speed 100") << int(arena::ComputerLevel::Hard) << 100 << std::int64_t(500)
+        QTest::newRow("hard, speed 100") << int(arena::ComputerLevel::Hard) << 100 << std::int64_t(440)
                                          << std::int64_t(100);
     }
     void eachLevelsPaceAndDelay()
@@ -212,7 +212,7 @@ private slots:
         QVERIFY(ticksWhileOpen >= 40); // the game went on meanwhile
         const std::vector<std::int64_t> steps = stepsOfP2(game, a, 1000);
         QVERIFY(!steps.empty());
-        QVERIFY2(steps[0] - closedAt >= arena::computerPace.reaction,
+        QVERIFY2(steps[0] - closedAt >= arena::skillAt(arena::normalLevel, 20).pace.reaction * (1 - arena::paceSpread),
                  qPrintable(QStringLiteral("closed at %1, moved at %2").arg(closedAt).arg(steps[0])));
     }
 

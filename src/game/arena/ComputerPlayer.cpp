@@ -98,8 +98,6 @@ float readyForAThrow(const Seat &seat, float takenAt)
 // play, as a person's attention drifts.
 constexpr std::int64_t tiringMs = 40'000;
 
-// How much a person's reaction and key rate vary from one turn of the ball to the next, either way, as a share of it.
-constexpr float reactionSpread = 0.2f;
 constexpr std::uint64_t reactionSalt = 0x5eedULL << 40;
 constexpr std::uint64_t paceSalt = 0xfaceULL << 40;
 
@@ -209,18 +207,17 @@ void ComputerPlayer::takeSkill()
     m_skill = skillAt(m_level, m_seat.tick.Interval());
     const std::int32_t look = std::max(m_skill.pace.look, 1);
     const auto reaction = std::int32_t(std::lround(float(std::max(m_skill.pace.reaction, 0))
-                                                   * (1 + reactionSpread * m_reactionShare)));
+                                                   * (1 + paceSpread * m_reactionShare)));
     m_delay = (reaction + look - 1) / look;
     const auto moveEvery = std::int32_t(std::lround(float(std::max(m_skill.pace.moveEvery, 0))
-                                                    * (1 + reactionSpread * m_paceShare)));
+                                                    * (1 + paceSpread * m_paceShare)));
     m_pace = std::max((moveEvery + look - 1) / look, 1);
     if (m_timer.Interval() != look)
         m_timer.setInterval(look);
 }
 
 // Each look sees the ball now, unless a star field hides it; the paddle answers the look taken the delay before, at
-// most once in its pace. The delay is its reaction, which varies from one turn of the ball it sees to the next, as a
-// person's does. It knows where its own paddle stands now, as a player knows the keys it has pressed.
+// most once in its pace. Its reaction and pace vary from one turn of the ball it answers to the next, as a person's do. It knows where its own paddle stands now, as a player knows the keys it has pressed.
 void ComputerPlayer::look()
 {
     if (!gameGoesOn(m_seat)) {
@@ -230,15 +227,8 @@ void ComputerPlayer::look()
         return;
     }
     m_rallyMs += m_timer.Interval();
-    const std::optional<Sight> now = hiddenFrom(m_seat) ? std::nullopt : std::optional<Sight>(sightFrom(m_seat));
-    if (now && m_newest && now->dir != m_newest->dir) {
-        m_reactionShare = offFrom(*now, reactionSalt);
-        m_paceShare = offFrom(*now, paceSalt);
-    }
-    if (now)
-        m_newest = now;
     takeSkill();
-    m_seen.push_back(now);
+    m_seen.push_back(hiddenFrom(m_seat) ? std::nullopt : std::optional<Sight>(sightFrom(m_seat)));
     m_sinceMove = std::min(m_sinceMove + 1, m_pace);
     // A quicker reaction than the last skips the looks between; a slower one waits for them.
     while (int(m_seen.size()) > m_delay + 1)
@@ -247,6 +237,11 @@ void ComputerPlayer::look()
         return;
     const std::optional<Sight> seen = m_seen.front();
     m_seen.pop_front();
+    // A turn it answers sets how quickly it answers and moves from then on.
+    if (seen && m_lastSeen && seen->dir != m_lastSeen->dir) {
+        m_reactionShare = offFrom(*seen, reactionSalt);
+        m_paceShare = offFrom(*seen, paceSalt);
+    }
     const float off = wanted(seen) - m_seat.paddle.Top();
     if (m_sinceMove < m_pace || std::abs(off) <= m_seat.keyStep / 2)
         return;

@@ -76,6 +76,10 @@ struct Aim
 // grows with the path and the walls still to come, from its near error. A throw of the hole and a ball going away are judged as above.
 float foreseenTop(const Seat &seat, const Sight &seen, const Aim &aim);
 
+// How much the computer's reaction and key rate vary from one turn of the ball it sees to the next, either way, as a
+// share of its level's, as a person's do.
+constexpr float paceSpread = 0.2f;
+
 // The computer's skill at a game speed (the arena's Interval), from its level.
 Skill skillAt(const Level &level, std::int32_t interval);
 
@@ -105,7 +109,6 @@ private:
     float m_reactionShare = 0;   // where its reaction stands this time between its quickest and slowest, -1 to +1
     float m_paceShare = 0;       // and its key rate
     std::int64_t m_rallyMs = 0;  // how long the ball has been in play
-    std::optional<Sight> m_newest; // the last sight it took
     std::deque<std::optional<Sight>> m_seen; // the looks not answered yet, oldest first; none while hidden
     std::optional<Sight> m_lastSeen;         // the last sight it answered
     float m_off = 0;                         // its aim's share of its error, drawn at each turn of the ball it sees
