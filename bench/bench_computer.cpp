@@ -242,7 +242,8 @@ Outcome play(const Cell &cell, std::int32_t speed, std::uint64_t seed)
     arena::ArenaForm &battle = program.form(battleRow);
     Outcome outcome{};
     messages.onShow = [&](const QString &prompt) {
-        const bool computer = prompt.startsWith(QStringLiteral("Melzin looses")) || prompt.startsWith(QStringLiteral("Torvak Wins"));
+        const bool computer =
+            prompt.startsWith(QStringLiteral("Melzin looses")) || prompt.startsWith(QStringLiteral("Torvak Wins"));
         (computer ? outcome.computerLost : outcome.personLost) += 1;
         outcome.speedAtLosses += battle.ballSpeedX;
     };
@@ -314,7 +315,8 @@ void printRow(const Cell &cell, std::int32_t speed, const Row &row)
     const bool targeted = speed >= 10;
     const bool meets = share >= cell.lowest && share <= cell.highest && row.unfinished == 0;
     const int lost = row.computerLost + row.personLost;
-    std::printf("| %s vs %s | %d | %d | %d | %.1f %% | %.1f-%.1f %% | %.0f s | %.0f s | %d | %.2f : %.2f | %.0f | %s |\n",
+    std::printf("| %s vs %s | %d | %d | %d | %.1f %% | %.1f-%.1f %% | %.0f s | %.0f s | %d | %.2f : %.2f | %.0f | "
+                "%s |\n",
                 cell.level, cell.person->name, speed, row.battles, row.wins, 100 * share, 100 * (centre - margin),
                 100 * (centre + margin), row.seconds / n, row.longest, row.unfinished, row.computerLost / n,
                 row.personLost / n, lost ? row.speedAtLosses / lost : 0.0, targeted ? (meets ? "yes" : "NO") : "-");
@@ -324,8 +326,8 @@ void printRow(const Cell &cell, std::int32_t speed, const Row &row)
 }
 
 // A level tried in place of the game's: BENCH_EASY, BENCH_NORMAL or BENCH_HARD set to its skill at Interval 10 and
-// at 100, and if a third is given at 50 (or at BENCH_MIDDLE), each LOOK,MOVE_EVERY,REACTION,AIM_ERROR,WALL_ERROR,NEAR_ERROR, apart by
-// slashes.
+// at 100, and if a third is given at 50 (or at BENCH_MIDDLE), each LOOK,MOVE_EVERY,REACTION,AIM_ERROR,WALL_ERROR,
+// NEAR_ERROR, apart by slashes.
 arena::Level tried(const char *variable, arena::Level level)
 {
     const char *given = std::getenv(variable);
@@ -343,7 +345,8 @@ arena::Level tried(const char *variable, arena::Level level)
                             &point->pace.reaction, &point->aimError, &point->wallError, &point->nearError, &used);
         given += used + (given[used] == '/');
         if (point == &level.atMiddle)
-            level.middle = std::getenv("BENCH_MIDDLE") ? std::atoi(std::getenv("BENCH_MIDDLE")) : 50;
+            level.middle = std::getenv("BENCH_MIDDLE") ? std::atoi(std::getenv("BENCH_MIDDLE"))
+                                                        : 50;
     }
     if (read == 12 || read == 18)
         return level;

@@ -54,11 +54,13 @@ ArenaRules practiceFor(const Players &)
 
 const Pace computerPace{25, 140, 500};
 
-// Each level at Interval 10, at 100 and, for normal at 20 and for hard at 50: its pace (ms), then its aim errors, in twips per 1000 twips
-// of path, per wall, and near the paddle (tuned with bench/bench_computer, docs/PERFORMANCE.md).
+// Each level at Interval 10, at 100 and, for normal at 20 and for hard at 50: its pace (ms), then its aim errors, in
+// twips per 1000 twips of path, per wall, and near the paddle (tuned with bench/bench_computer, docs/PERFORMANCE.md).
 const Level easyLevel{10, {{50, 260, 550}, 150, 150, 150}, 100, {{50, 300, 600}, 150, 150, 200}};
-const Level normalLevel{10, {computerPace, 100, 100, 100}, 100, {{25, 150, 475}, 80, 80, 200}, 20, {{25, 145, 560}, 94, 94, 130}};
-const Level hardLevel{10, {{20, 90, 300}, 30, 30, 0}, 100, {{20, 100, 420}, 30, 30, 160}, 50, {{20, 100, 390}, 30, 30, 220}};
+const Level normalLevel{10, {computerPace, 100, 100, 100}, 100, {{25, 150, 475}, 80, 80, 200},
+                        20, {{25, 145, 560}, 94, 94, 130}};
+const Level hardLevel{10, {{20, 90, 300}, 30, 30, 0}, 100, {{20, 100, 420}, 30, 30, 160},
+                      50, {{20, 100, 390}, 30, 30, 220}};
 
 const Level &levelOf(ComputerLevel level)
 {

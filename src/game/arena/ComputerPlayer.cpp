@@ -217,7 +217,8 @@ void ComputerPlayer::takeSkill()
 }
 
 // Each look sees the ball now, unless a star field hides it; the paddle answers the look taken the delay before, at
-// most once in its pace. Its reaction and pace vary from one turn of the ball it answers to the next, as a person's do. It knows where its own paddle stands now, as a player knows the keys it has pressed.
+// most once in its pace. Its reaction and pace vary from one turn of the ball it answers to the next, as a person's
+// do. It knows where its own paddle stands now, as a player knows the keys it has pressed.
 void ComputerPlayer::look()
 {
     if (!gameGoesOn(m_seat)) {
