@@ -24,7 +24,7 @@ constexpr float ballLeftAtStart = 3840;
 // The two-player arena against the computer at a level, at a game speed.
 ArenaForm &battle(GameFixture &game, arena::ComputerLevel level, std::int32_t speed)
 {
-    game.program.module<arena::Players>() = {true, level};
+    game.program.module<arena::Players>() = {true, level, std::nullopt};
     ArenaForm &a = game.form(Form1);
     a.Show();
     a.Timer1.setInterval(speed);
