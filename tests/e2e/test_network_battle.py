@@ -25,8 +25,8 @@ from xserver import XServer
 
 HOST_LINE = re.compile(r"^Network battle: port (\d+), join code ([A-Z0-9-]+)$", re.MULTILINE)
 OVER_LINE = re.compile(r"^Network battle over: tick (\d+), checksum ([0-9a-f]{16})$", re.MULTILINE)
-# The battle's speed: quick enough to reach a victory in a minute or two, slow enough for a person's keys.
-SPEED = "30"
+# The battle's speed: the Earth takes about 9 s to its first exit, time enough for the keys.
+SPEED = "100"
 # A poor network, the same in every run.
 LINK = {"delay": 0.03, "jitter": 0.02, "loss": 0.05, "seed": 20261218}
 KEY_STEP = 200

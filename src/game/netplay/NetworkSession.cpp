@@ -91,6 +91,10 @@ void NetworkSession::tick()
     if (!battling())
         return;
     m_battle->advance();
+    if (m_battle->over() && !m_toldOver && m_play.battleOver) {
+        m_toldOver = true;
+        m_play.battleOver(m_battle->confirmed(), m_battle->confirmedChecksum(m_battle->confirmed()).value_or(0));
+    }
     if (battling())
         sendProgress();
 }
