@@ -6,8 +6,8 @@
 relay on the loopback that delays and loses datagrams (relay.py, seeded, so every run meets the same network). The
 host prints its port and join code, goes through the story and the options and presses Do Battle: the arena opens on
 both games. Torvak's keys at the host and Melzin's at the joiner each move his own paddle, on both screens, and the
-other player's keys move nothing there. Every box opens on both games and looks the same on both; the game that
-answers first stands still until the other has answered too, and then both play on. The battle ends with the same
+other player's keys move nothing there. Every box opens on both games and looks the same on both; in the game that
+answers first the Earth waits where it is until the other has answered too, and then both play on. The battle ends with the same
 victory window on both, and both print the same last confirmed tick and checksum. Then a second pair of games: the
 joiner killed mid-battle, the host shows its box within 5 s and is back on its options window. Skipped (status 77)
 when the game offers no network battle (no --host in its --help). Run as: test_network_battle.py PROGRAM"""
@@ -25,11 +25,13 @@ from xserver import XServer
 
 HOST_LINE = re.compile(r"^Network battle: port (\d+), join code ([A-Z0-9-]+)$", re.MULTILINE)
 OVER_LINE = re.compile(r"^Network battle over: tick (\d+), checksum ([0-9a-f]{16})$", re.MULTILINE)
-# The battle's speed: the Earth takes about 9 s to its first exit, time enough for the keys.
-SPEED = "100"
+# The battle's speed: the Earth takes about 5 s to its first exit, time enough for the keys.
+SPEED = "60"
 # A poor network, the same in every run.
 LINK = {"delay": 0.03, "jitter": 0.02, "loss": 0.05, "seed": 20261218}
 KEY_STEP = 200
+# The most the Earth moves in a tick, in pixels: 150 twips, beyond its start speed of 40 and its 65 after the hole.
+STEP_PIXELS = 10
 # What the rules allow a player who has left: the other game says so within this time.
 LEFT_WITHIN = 5.0
 
@@ -78,37 +80,38 @@ class Pair:
 
 
 def earth_box(game, arena):
-    """Where the Earth's blue shows in the arena now (a part of it, where a star or a paddle covers the rest)."""
-    return game.screenshot(arena).find(EARTH_BLUE)
+    """Where the Earth's blue shows in the arena (a part of it, where a star or a paddle covers the rest): in the next
+    picture that shows any (within 10 s), else None."""
+    return game.screenshot(arena, shows=lambda shot: shot.find(EARTH_BLUE), timeout=10).find(EARTH_BLUE)
 
 
-def stands_still(game, arena, seconds=1.0):
-    """Whether the arena's picture, once two pictures a quarter of a second apart agree (within 10 s), stays the same
-    for `seconds`."""
-    shots = []
-
-    def steady():
-        shots.append(game.screenshot(arena).raw)
-        return len(shots) > 1 and shots[-1] == shots[-2]
-    if not wait_until(steady, 10, 0.25):
-        return False
+def earth_waits(game, arena, place, seconds=1.5):
+    """Whether every picture of the arena for `seconds` shows the Earth at place, or at one other place within a
+    step of it: the tick whose exit opened the box ends, once the box is answered, with the Earth's move from there."""
+    moved = set()
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        time.sleep(0.25)
-        if game.screenshot(arena).raw != shots[-1]:
-            return False
-    return True
+        now = earth_box(game, arena)
+        if now != place:
+            if now is None or max(abs(a - b) for a, b in zip(now, place)) > STEP_PIXELS:
+                return False
+            moved.add(now)
+        time.sleep(0.1)
+    return len(moved) <= 1
 
 
 def answer_on_both(pair, number):
-    """A box that has opened on one game opens on the other too, and looks the same there; the one answered first
-    (the host's for even numbers, the joiner's for odd ones) leaves its arena standing still until the other is
-    answered too: then both play on, or both show the winner's window. Gives the winner's title, or None."""
+    """A box that has opened on one game opens on the other too, and looks the same there, the Earth at the same place
+    on both; the one answered first (the host's for even numbers, the joiner's for odd ones) leaves its Earth there
+    until the other is answered too: then both play on, or both show the winner's window. Gives the winner's title,
+    or None."""
     layout = pair.layout
     shown = []
     for game, arena in pair.games():
         box = game.ready(game.find(layout.box, timeout=15))
+        # Focused, and the pointer away from its button: a box drawn as the other's.
         game.driver.focus(box)
+        game.driver.run("xdotool", "mousemove", "0", "0")
         shown.append((game, arena, box, game.screenshot(box).raw, earth_box(game, arena)))
     check(shown[0][3] == shown[1][3], f"box {number}: the two games show different boxes")
     check(shown[0][4] == shown[1][4], f"box {number}: the Earth waits at {shown[0][4]} at the host, at "
@@ -116,10 +119,10 @@ def answer_on_both(pair, number):
     first, second = shown if number % 2 == 0 else shown[::-1]
     first[0].key(first[2], "Return")
     check(first[0].gone(layout.box), f"box {number}: the box stays open after Return")
-    # After the last box the winner's window opens over the arena and plays: only an arena under no winner's window
-    # must stand still.
-    still = stands_still(first[0], first[1])
-    check(still or pair.won()[first is not shown[0]],
+    # After the last box the Earth is parked and the winner's window opens over the arena: only an arena with no
+    # winner's window keeps the Earth where the box found it.
+    waits = earth_waits(first[0], first[1], first[4])
+    check(waits or pair.won()[first is not shown[0]],
           f"box {number}: the arena that answered first played on while the other game's box was open")
     second[0].key(second[2], "Return")
     check(second[0].gone(layout.box), f"box {number}: the box stays open after Return")
@@ -200,7 +203,9 @@ def battle_to_victory(start, second, stack):
     check(all(ends), f"a game printed no line of the battle's end: {pair.host.output()!r}, {pair.joiner.output()!r}")
     check(ends[0].groups() == ends[1].groups(),
           f"the games ended on other states: host {ends[0].group(0)!r}, joiner {ends[1].group(0)!r}")
-    pair.host.note(f"both: {ends[0].group(0)}")
+    pair.host.note(f"both: {ends[0].group(0)}; the relay lost {pair.relay.counts['lost', 'in']} of "
+                   f"{pair.relay.counts['seen', 'in']} datagrams in, {pair.relay.counts['lost', 'out']} of "
+                   f"{pair.relay.counts['seen', 'out']} out")
     return pair
 
 
@@ -211,14 +216,19 @@ def joiner_killed(start, second, stack):
     place = earth_box(pair.joiner, pair.joiner_arena)
     check(wait_until(lambda: earth_box(pair.joiner, pair.joiner_arena) != place, 10),
           "the Earth never moved at the joiner")
+    check(not any(pair.boxes()), "a box opened before the joiner was killed")
     pair.joiner.proc.kill()
     killed = time.monotonic()
-    check(wait_until(lambda: pair.host.all(pair.layout.box), 15, 0.05), "the host showed no box after the joiner died")
+    # One quick question to the X server a time, so that the time measured is the game's and not the asking's.
+    box_title = f"^{re.escape(pair.layout.box)}$"
+    shows_box = ("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pair.host.pid), "--name", box_title)
+    check(wait_until(lambda: pair.host.driver.run(*shows_box).split(), 15, 0.02),
+          "the host showed no box after the joiner died")
     took = time.monotonic() - killed
     pair.host.note(f"the host's box {took:.2f} s after the joiner was killed")
     check(took <= LEFT_WITHIN, f"the host's box came {took:.2f} s after the joiner was killed, not within "
                                f"{LEFT_WITHIN} s")
-    check(not pair.host.all(pair.layout.arena), "the host's arena stays on screen after the joiner left")
+    check(pair.host.gone(pair.layout.arena), "the host's arena stays on screen after the joiner left")
     pair.host.key(pair.host.find(pair.layout.box), "Return")
     check(pair.host.gone(pair.layout.box), "the host's box stays open after Return")
     pair.host.find(pair.layout.options)
