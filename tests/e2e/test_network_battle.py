@@ -19,7 +19,7 @@ import sys
 import time
 
 from driver import Failure, Game, check, end_game, run, wait_until
-from flow import EARTH_BLUE, Checks, measure, open_options, paddle_tops, settled, start_battle
+from flow import EARTH_BLUE, Checks, measure, open_options, paddle_tops, start_battle
 from relay import Relay
 from xserver import XServer
 
@@ -81,8 +81,8 @@ class Pair:
 
 def earth_box(game, arena):
     """Where the Earth's blue shows in the arena (a part of it, where a star or a paddle covers the rest): in the next
-    picture that shows any (within 10 s), else None."""
-    return game.screenshot(arena, shows=lambda shot: shot.find(EARTH_BLUE), timeout=10).find(EARTH_BLUE)
+    picture that shows any within 2 s, else None (behind the black hole, say)."""
+    return game.screenshot(arena, shows=lambda shot: shot.find(EARTH_BLUE), timeout=2).find(EARTH_BLUE)
 
 
 def earth_waits(game, arena, place, seconds=1.5):
@@ -108,10 +108,12 @@ def answer_on_both(pair, number):
     layout = pair.layout
     shown = []
     for game, arena in pair.games():
-        box = game.ready(game.find(layout.box, timeout=15))
-        # Focused, and the pointer away from its button: a box drawn as the other's.
+        box = game.find(layout.box, timeout=15)
+        # In front (a key for the arena may have raised the arena over it), focused, and the pointer away from its
+        # button: a box drawn as the other's.
         game.driver.focus(box)
         game.driver.run("xdotool", "mousemove", "0", "0")
+        box = game.ready(box)
         shown.append((game, arena, box, game.screenshot(box).raw, earth_box(game, arena)))
     check(shown[0][3] == shown[1][3], f"box {number}: the two games show different boxes")
     check(shown[0][4] == shown[1][4], f"box {number}: the Earth waits at {shown[0][4]} at the host, at "
@@ -164,8 +166,17 @@ def each_his_own_paddle(pair, boxes):
         pair.host.key(pair.host_arena, "z", "z", "Up")
         pair.joiner.key(pair.joiner_arena, "Up", "a")
         expected = (torvak + 2 * step, melzin - step)
-        after = [settled(game, arena, paddle_tops, "the paddles", expected) for game, arena in pair.games()]
-        if any(pair.boxes()):
+
+        def arrived():
+            if any(pair.boxes()):
+                return "a box"
+            tops = [paddle_tops(game.screenshot(arena)) for game, arena in pair.games()]
+            return all(t and all(abs(v - e) <= 1.5 for v, e in zip(t, expected)) for t in tops) and "there"
+        # Keys reach a busy game late: for at most 10 s; and a little later, so that a move too many shows too.
+        came = wait_until(arrived, 10)
+        time.sleep(0.3)
+        after = [measure(game, arena, paddle_tops, "the paddles") for game, arena in pair.games()]
+        if came == "a box" or any(pair.boxes()):
             pair.host.note("a life was lost while the keys were checked: again")
             check(answer_on_both(pair, boxes) is None, "the battle ended while the keys were checked")
             boxes += 1
