@@ -374,8 +374,8 @@ def copy_pictures(source, folder):
 
 class Game:
     """The program started on a driver in a folder of its own that holds its picture files (or in the folder cwd),
-    with its standard output and error kept; run as the driver's user, from a copy in that folder, when the driver has one;
-    under a wrapper (a command that runs it as its child, strace for example) when given. Its notes go to log."""
+    with its standard output and error kept; run as the driver's user, from a copy in that folder, when the driver has
+    one; under a wrapper (a command that runs it as its child, strace for example) when given. Its notes go to log."""
 
     def __init__(self, driver, program, cwd=None, env=None, args=(), wrapper=(), log=sys.stdout):
         self.driver = driver

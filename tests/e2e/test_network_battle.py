@@ -7,10 +7,11 @@ relay on the loopback that delays and loses datagrams (relay.py, seeded, so ever
 host prints its port and join code, goes through the story and the options and presses Do Battle: the arena opens on
 both games. Torvak's keys at the host and Melzin's at the joiner each move his own paddle, on both screens, and the
 other player's keys move nothing there. Every box opens on both games and looks the same on both; in the game that
-answers first the Earth waits where it is until the other has answered too, and then both play on. The battle ends with the same
-victory window on both, and both print the same last confirmed tick and checksum. Then a second pair of games: the
-joiner killed mid-battle, the host shows its box within 5 s and is back on its options window. Skipped (status 77)
-when the game offers no network battle (no --host in its --help). Run as: test_network_battle.py PROGRAM"""
+answers first the Earth waits where it is until the other has answered too, and then both play on. The battle ends
+with the same victory window on both, and both print the same last confirmed tick and checksum. Then a second pair
+of games: the joiner killed mid-battle, the host shows its box within 5 s and is back on its options window. Skipped
+(status 77) when the game offers no network battle (no --host in its --help). Run as: test_network_battle.py
+PROGRAM"""
 
 import contextlib
 import re
