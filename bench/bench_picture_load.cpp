@@ -4,11 +4,16 @@
 
 // The cost of one picture load for the largest files the loader accepts, for each kind it refuses, and for each
 // family of files that cost a decoder the most a file can hold: the worst wall time and processor time of five
-// loads, and how far the peak resident size grew. Prints one row a file:
-//   bench_picture_load
+// loads, and how far the peak resident size grew. Prints one row a file. Then the slow files: the game's nine
+// picture files on a file system whose every open and read takes as long as asked (300 ms unless given; the FUSE
+// mirror of the end-to-end tests), each loaded on the calling thread, as the window thread once did, and through the
+// program's loader, which reads on a thread of its own: how long the calling thread was held, and when the picture
+// came. Prints a row a file:
+//   bench_picture_load [SLOW_MS]
 #include "support/GifBytes.h"
 #include "support/HostileGifs.h"
 #include "runtime/Files.h"
+#include "runtime/ThreadedPictureLoader.h"
 #include "picturefiles/PictureBounds.h"
 
 #include <QBuffer>
@@ -18,11 +23,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -152,6 +159,99 @@ void measure(const Kind &kind, const QTemporaryDir &folder)
     std::fflush(stdout);
 }
 
+constexpr const char *nine[] = {"msrs.gif",    "msrm.gif", "boom.gif", "TorvakS.gif", "torvak.gif",
+                                "tsrs.gif",    "tsrm.gif", "MelzinS.gif", "melzin.gif"};
+
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The game's nine files seen through the slow mirror at a mount point of our own, for as long as this lives.
+class SlowMirror
+{
+public:
+    explicit SlowMirror(int delayMs)
+        : m_files(m_root.filePath(QStringLiteral("files"))), m_mount(m_root.filePath(QStringLiteral("mirror")))
+    {
+        QDir().mkpath(m_files);
+        QDir().mkpath(m_mount);
+        for (const char *name : nine)
+            QFile::copy(QDir(QStringLiteral(ZANDREL_GAME_DIR)).filePath(QString::fromLatin1(name)),
+                        QDir(m_files).filePath(QString::fromLatin1(name)));
+        // Debian's Python, which holds python3-fusepy.
+        m_mirror.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_mirror.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral(ZANDREL_SLOW_MIRROR), m_files, m_mount, QString::number(delayMs)});
+        const auto start = std::chrono::steady_clock::now();
+        while (m_mirror.state() != QProcess::NotRunning && msSince(start) < 20'000 && !mounted())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~SlowMirror()
+    {
+        QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), m_mount});
+        if (!m_mirror.waitForFinished(10'000))
+            m_mirror.kill();
+        m_mirror.waitForFinished();
+    }
+    SlowMirror(const SlowMirror &) = delete;
+    SlowMirror &operator=(const SlowMirror &) = delete;
+
+    // The mirror answers: a file's name is seen at the mount point, which is empty before.
+    bool mounted() const { return QFileInfo::exists(QDir(m_mount).filePath(QStringLiteral("boom.gif"))); }
+    QString folder() const { return m_mount; }
+
+private:
+    QTemporaryDir m_root;
+    QString m_files, m_mount;
+    QProcess m_mirror;
+};
+
+// Each of the nine files on the slow mirror: loaded on this thread, then through the program's loader, whose picture
+// comes to this thread's event loop.
+int measureSlowFiles(int delayMs)
+{
+    SlowMirror mirror(delayMs);
+    if (!mirror.mounted()) {
+        std::printf("\nThe slow mirror did not mount (it needs /usr/bin/python3 with python3-fusepy, and fuse3).\n");
+        return 1;
+    }
+    std::printf("\n| Game file, every open and read %d ms | Result | Loaded on the window thread: held ms "
+                "| Through the program's loader: held ms | picture came after ms |\n|---|---|---|---|---|\n",
+                delayMs);
+    runtime::FilePictureLoader onThisThread(QStringList{mirror.folder()});
+    runtime::ThreadedPictureLoader threaded(runtime::FilePictureLoader(QStringList{mirror.folder()}));
+    double worstBefore = 0, worstAfter = 0;
+    for (const char *name : nine) {
+        const QString fileName = QString::fromLatin1(name);
+        auto start = std::chrono::steady_clock::now();
+        const runtime::Picture picture = onThisThread.load(fileName);
+        const double before = msSince(start);
+        bool came = false;
+        runtime::Picture delivered;
+        start = std::chrono::steady_clock::now();
+        threaded.load(fileName, [&](const runtime::Picture &p) {
+            came = true;
+            delivered = p;
+        });
+        const double held = msSince(start);
+        while (!came && msSince(start) < 60'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const double cameAfter = msSince(start);
+        const QString result = !came ? QStringLiteral("never came")
+                               : delivered.isNull() || picture.isNull()
+                                   ? QStringLiteral("refused")
+                                   : QStringLiteral("%1 x %2").arg(delivered.image().width()).arg(delivered.image().height());
+        worstBefore = std::max(worstBefore, before);
+        worstAfter = std::max(worstAfter, held);
+        std::printf("| %s | %s | %.1f | %.3f | %.1f |\n", name, qPrintable(result), before, held, cameAfter);
+        std::fflush(stdout);
+    }
+    std::printf("\nThe calling thread held at worst: %.1f ms by a load on it, %.3f ms through the program's loader.\n",
+                worstBefore, worstAfter);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -213,5 +313,5 @@ int main(int argc, char *argv[])
                 "| CPU ms (worst of 5) | Peak grew MiB | Peak MiB |\n|---|---|---|---|---|---|---|---|\n");
     for (const Kind &kind : kinds)
         measure(kind, folder);
-    return 0;
+    return measureSlowFiles(argc > 1 ? std::atoi(argv[1]) : 300);
 }

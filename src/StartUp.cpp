@@ -6,6 +6,7 @@
 #include "StartUp.h"
 
 #include "BuildInfo.h"
+#include "netplay/JoinCode.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -39,10 +40,20 @@ const char usage[] =
     "      --computer   Melzin is played by the computer, at the normal level\n"
     "      --computer=LEVEL\n"
     "                   the same at LEVEL: easy, normal or hard\n"
+    "      --host [PORT]\n"
+    "                   host a network battle and play Torvak (A and Z); the friend who\n"
+    "                   joins plays Melzin; listens on UDP PORT (27182 unless given;\n"
+    "                   0: a free port, which the window and standard output give)\n"
+    "      --join [ADDRESS[:PORT] CODE]\n"
+    "                   join the network battle of the host at ADDRESS (an IPv4 address\n"
+    "                   or a host name) with its join code, and play Melzin (the arrows);\n"
+    "                   without them, a window asks for both\n"
     "  -h, --help       print this help and exit\n"
     "  -v, --version    print the version and exit\n"
     "\n"
     "Qt's own options (-platform NAME, -display NAME, -style NAME and the others) go to Qt.\n"
+    "On a local network a network battle just works; over the internet the host opens its UDP port\n"
+    "to the other player (or both use a VPN).\n"
     "The victory windows read their pictures from the working folder, then from the game's installed data folder.\n"
     "See zandrel(6).\n";
 
@@ -66,6 +77,64 @@ QString takeComputerLevel(QStringList &arguments, Choices &choices)
             return QStringLiteral("unknown level '%1' for --computer (easy, normal or hard)").arg(level);
         choices.computerLevel = known->second;
         argument = option;
+    }
+    return {};
+}
+
+// The words after a network option up to the next option, at most `most` of them.
+QStringList wordsAfter(const QStringList &arguments, qsizetype at, qsizetype most)
+{
+    QStringList words;
+    for (qsizetype i = at + 1; i < arguments.size() && words.size() < most && !arguments[i].startsWith(u'-'); ++i)
+        words.append(arguments[i]);
+    return words;
+}
+
+QString takeJoin(const QStringList &words, Choices &choices)
+{
+    if (words.size() == 1)
+        return QStringLiteral("--join takes the host's address and the join code, or nothing to ask for them");
+    if (words.isEmpty())
+        return {};
+    const auto address = netplay::hostAddressFromText(words[0]);
+    if (const QString *problem = std::get_if<QString>(&address))
+        return *problem;
+    const auto code = netplay::codeFromText(words[1]);
+    if (!code)
+        return QStringLiteral("'%1' is not a join code (six letters and digits, such as 7KX-M2Q)").arg(words[1]);
+    choices.joinAddress = std::get<netplay::HostAddress>(address);
+    choices.joinCode = *code;
+    return {};
+}
+
+// Takes --host [PORT] and --join [ADDRESS CODE] (one dash or two) out of the arguments and writes them; a bad port,
+// address or code, an option given twice or network play with --computer is the problem it returns.
+QString takeNetworkOptions(QStringList &arguments, Choices &choices)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &option = arguments[i];
+        const bool host = option == QLatin1String("--host") || option == QLatin1String("-host");
+        const bool join = option == QLatin1String("--join") || option == QLatin1String("-join");
+        if (!host && !join)
+            continue;
+        if (choices.network != NetworkRole::None)
+            return QStringLiteral("one network battle at a time: --host or --join, once");
+        const QStringList words = wordsAfter(arguments, i, host ? 1 : 2);
+        QString problem;
+        if (host && !words.isEmpty()) {
+            const auto port = netplay::portFromText(words[0], 0);
+            if (port)
+                choices.hostPort = *port;
+            else
+                problem = QStringLiteral("'%1' is not a port for --host (0 to 65535)").arg(words[0]);
+        } else if (join) {
+            problem = takeJoin(words, choices);
+        }
+        if (!problem.isEmpty())
+            return problem;
+        choices.network = host ? NetworkRole::Host : NetworkRole::Join;
+        arguments.remove(i, words.size() + 1);
+        --i;
     }
     return {};
 }
@@ -103,6 +172,8 @@ std::optional<int> handleCommandLine(int argc, char **argv, Choices &choices)
         parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
 
     QString problem = takeComputerLevel(arguments, choices);
+    if (problem.isEmpty())
+        problem = takeNetworkOptions(arguments, choices);
     if (problem.isEmpty() && !parser.parse(arguments))
         problem = parser.errorText();
     else if (problem.isEmpty() && !parser.positionalArguments().isEmpty())
@@ -115,7 +186,10 @@ std::optional<int> handleCommandLine(int argc, char **argv, Choices &choices)
         std::fputs(usage, stdout);
     else if (parser.isSet(version))
         std::printf("zandrel %s\n", build::version);
-    else {
+    else if (parser.isSet(computer) && choices.network != NetworkRole::None) {
+        std::fprintf(stderr, "zandrel: the computer plays no network battle: --computer goes with neither --host nor --join\n\n%s", usage);
+        return usageStatus;
+    } else {
         choices.computerPlaysMelzin = parser.isSet(computer);
         return std::nullopt;
     }

@@ -7,22 +7,33 @@
 #pragma once
 
 #include "arena/Rules.h"
+#include "netplay/JoinAddress.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace startup {
 
 // Exit statuses beside 0 (a normal end).
 inline constexpr int noDisplayStatus = 1; // also any other failure of Qt to start
-inline constexpr int usageStatus = 2;
+inline constexpr int usageStatus = 2; // also an address to join that gives no IPv4 address
+inline constexpr int noNetworkStatus = 1; // the port to host on is taken
 // The help or the version could not be written (a full disk, a closed pipe).
 inline constexpr int writeFailedStatus = 1;
+
+// A network battle: none, hosting it (--host) or joining one (--join).
+enum class NetworkRole { None, Host, Join };
 
 // What the command line chose for the game.
 struct Choices
 {
     bool computerPlaysMelzin = false; // --computer
     arena::ComputerLevel computerLevel = arena::ComputerLevel::Normal; // --computer=LEVEL
+    NetworkRole network = NetworkRole::None;
+    std::uint16_t hostPort = netplay::defaultPort; // --host [PORT]; 0: a free port the system picks
+    // --join ADDRESS[:PORT] CODE; --join alone leaves them out, and the join window asks for them.
+    std::optional<netplay::HostAddress> joinAddress;
+    std::uint32_t joinCode = 0;
 };
 
 // Answers --help and --version, and refuses what the game does not know, before Qt is started, so none of them

@@ -9,6 +9,7 @@
 #include "arena/Arena.h"
 #include "arena/Arenas.h"
 #include "assets/Pictures.h"
+#include "netplay/NetworkWindows.h"
 #include "screens/Options.h"
 #include "screens/Calibration.h"
 #include "screens/Story.h"
@@ -69,6 +70,8 @@ std::map<QString, Window> gameWindows()
         {QStringLiteral("Form4"), window<screens::Form4>()},
         {QStringLiteral("Form5"), window<victory::Form5>()},
         {QStringLiteral("Form6"), window<victory::Form6>()},
+        {QStringLiteral("HostWindow"), window<netplay::HostWindow>()},
+        {QStringLiteral("JoinWindow"), window<netplay::JoinWindow>()},
     };
     for (const arena::ArenaRow &row : arena::arenaRows)
         windows.emplace(row.name, window(row));
@@ -77,10 +80,11 @@ std::map<QString, Window> gameWindows()
 
 // What each window is to a player, by its design name: the story that opens the game, the options, the arena that
 // "Two player" starts and the one started without it, and the winners' windows (Torvak's, then Melzin's), as the
-// two-player arena's exits name them.
+// two-player arena's exits name them; in a network battle, the host's window and the joiner's.
 QJsonObject roles()
 {
-    QJsonObject roles{{QStringLiteral("story"), QStringLiteral("Form4")}, {QStringLiteral("options"), QStringLiteral("Form2")}};
+    QJsonObject roles{{QStringLiteral("story"), QStringLiteral("Form4")}, {QStringLiteral("options"), QStringLiteral("Form2")},
+                      {QStringLiteral("host"), QStringLiteral("HostWindow")}, {QStringLiteral("join"), QStringLiteral("JoinWindow")}};
     for (const arena::ArenaRow &row : arena::arenaRows)
         roles.insert(row.chosenBy == QLatin1String("optTwo") ? QStringLiteral("arena")
                      : row.chosenBy.isEmpty()                 ? QStringLiteral("practice")
@@ -175,7 +179,7 @@ int main(int argc, char *argv[])
     const std::map<QString, Window> windows = gameWindows();
     const auto found = argc == 2 ? windows.find(QString::fromLocal8Bit(argv[1])) : windows.end();
     if (found == windows.end() && !dumpLayout) {
-        std::fprintf(stderr, "usage: zandrel_show_window Form1|Form2|Form3|Form4|Form5|Form6|--layout\n");
+        std::fprintf(stderr, "usage: zandrel_show_window Form1|Form2|Form3|Form4|Form5|Form6|HostWindow|JoinWindow|--layout\n");
         return 2;
     }
 

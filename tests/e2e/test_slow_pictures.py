@@ -10,55 +10,22 @@ reads moved off it; on a busy machine the X server's own waits alone have held a
 are printed: on a busy machine the X server's own waits show there too. Every picture is read without a line on
 standard error. Run as: test_slow_pictures.py PROGRAM PING_PROBE"""
 
-import contextlib
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from driver import check, run, wait_until
+from driver import check, run
 from flow import Checks, answer_until_won, open_options, start_battle
+from slow_folder import slow_mirror
 from xserver import XServer
 
-NINE = ("msrs.gif", "msrm.gif", "boom.gif", "TorvakS.gif", "torvak.gif", "tsrs.gif", "tsrm.gif", "MelzinS.gif",
-        "melzin.gif")
 DELAY_MS = 300
 BAR_MS = 20.0
 HELD_BAR_MS = DELAY_MS * 0.9
 # Melzin's window from its opening to a little past its closing text at 14.29 s.
 PING_SECONDS = 15.5
 ATTEMPTS = 4
-
-
-@contextlib.contextmanager
-def slow_mirror(pictures_from):
-    """The nine files in a folder of our own, seen through the slow mirror at a mount point any user may enter."""
-    root = tempfile.mkdtemp(prefix="zandrel-e2e-slow-")
-    try:
-        os.chmod(root, 0o755)
-        source, mount = os.path.join(root, "files"), os.path.join(root, "mirror")
-        os.mkdir(source, 0o755)
-        os.mkdir(mount, 0o755)
-        for name in NINE:
-            shutil.copy(os.path.join(pictures_from, name), source)
-        # Debian's Python, which holds python3-fusepy.
-        mirror = subprocess.Popen(["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "slow_mirror.py"),
-                                   source, mount, str(DELAY_MS)])
-        try:
-            check(wait_until(lambda: os.path.ismount(mount) or mirror.poll() is not None, 20) and os.path.ismount(mount),
-                  f"the slow mirror did not mount (status {mirror.poll()})")
-            yield mount
-        finally:
-            subprocess.run(["fusermount3", "-u", mount], capture_output=True)
-            try:
-                mirror.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                mirror.kill()
-                mirror.wait()
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
 
 
 def melzin_wins(start, mount):
@@ -89,7 +56,7 @@ def ping(driver, probe, game, window):
 
 def test(start, driver):
     program, probe = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    with slow_mirror(os.path.dirname(program)) as mount:
+    with slow_mirror(os.path.dirname(program), DELAY_MS) as mount:
         for _ in range(ATTEMPTS):
             game, window = melzin_wins(start, mount)
             if window:

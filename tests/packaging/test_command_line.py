@@ -8,10 +8,15 @@ says so in one line with Qt's reason (on Wayland, the missing XDG_RUNTIME_DIR) a
 failure of Qt to start (eglfs without a DRM device, linuxfb without a screen) is told in one line in Qt's own words,
 not as "no display" nor as a note Qt made on the way; the cause goes into the line when it is known (an X server that
 refused the connection, XDG_RUNTIME_DIR naming no folder, each platform's reason when several are listed), and a VNC
-server whose port is taken ends the game rather than let it run unseen; Qt's own options reach Qt. Run as: test_command_line.py PROGRAM VERSION"""
+server whose port is taken ends the game rather than let it run unseen; Qt's own options reach Qt. The network
+options: --host [PORT] prints one line with its port and a fresh join code and holds that UDP port (27182 unless
+given), a port that is taken ends it with status 1; --join ADDRESS[:PORT] CODE and --join alone start; a bad port,
+address or code is one line, the usage and status 2, and so is an address that gives no IPv4 address (without the
+usage). Run as: test_command_line.py PROGRAM VERSION"""
 
 import contextlib
 import os
+import re
 import secrets
 import socket
 import subprocess
@@ -146,6 +151,76 @@ def vnc_port_taken():
     return check
 
 
+def one_line(args, status, start):
+    """The program says one line on standard error, beginning as given, no usage, and exits with status."""
+    def check():
+        result = run(args)
+        problems = []
+        if result.returncode != status:
+            problems.append(f"status {result.returncode}, not {status}")
+        if len(result.stderr.splitlines()) != 1 or not result.stderr.startswith(start):
+            problems.append(f"standard error {result.stderr!r}")
+        return problems
+    return check
+
+
+def udp_port_taken(*port):
+    """--host on a UDP port another program holds (one of ours, or the default port, held by us when we can have it,
+    else by whoever holds it): one line and status 1."""
+    def check():
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as holder:
+            try:
+                holder.bind(("0.0.0.0", int(port[0]) if port else 0))
+            except OSError:
+                pass  # the default port is held by another program already
+            held = port[0] if port else str(holder.getsockname()[1])
+            return one_line(["--host", *(() if port else (held,))], 1,
+                            f"zandrel: cannot host a network battle: UDP port {held} is not free")()
+    return check
+
+
+def free_udp_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+        probe.bind(("0.0.0.0", 0))
+        return probe.getsockname()[1]
+
+
+HOST_LINE = re.compile(r"Network battle: port (\d+), join code ([A-Z0-9-]{7})\n")
+
+
+def hosts(port_wanted):
+    """--host PORT on Qt's offscreen platform (a free port of ours, or 0): one line on standard output, `Network
+    battle: port P, join code C`, the port the one given, held by the game while it runs, and a new code each run."""
+    def check():
+        port = str(free_udp_port()) if port_wanted == "free" else port_wanted
+        problems, codes = [], set()
+        for _ in range(2):
+            proc = subprocess.Popen([PROGRAM, "--host", port, "-platform", "offscreen"], env=environment(),
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            try:
+                line = proc.stdout.readline()
+                found = HOST_LINE.fullmatch(line)
+                if not found:
+                    problems.append(f"standard output {line!r}")
+                    continue
+                codes.add(found.group(2))
+                if port != "0" and found.group(1) != port:
+                    problems.append(f"port {found.group(1)}, not {wanted}")
+                with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+                    try:
+                        probe.bind(("0.0.0.0", int(found.group(1))))
+                        problems.append(f"nothing listens on UDP port {found.group(1)}")
+                    except OSError:
+                        pass
+            finally:
+                proc.kill()
+                proc.wait()
+        if len(codes) != 2 and not problems:
+            problems.append(f"the same join code twice: {codes}")
+        return problems
+    return check
+
+
 # A folder of the test's own, for XDG_RUNTIME_DIR: a name in it that does not exist, and a file that is no folder.
 OWN_FOLDER = tempfile.TemporaryDirectory()
 NO_FOLDER = os.path.join(OWN_FOLDER.name, "gone")
@@ -220,6 +295,28 @@ CASES = [
     ("Qt's own option", qt_option_reaches_qt()),
     ("the game's own option with Qt's", qt_option_reaches_qt("--computer")),
     ("Qt's debugger option with its value", qt_option_reaches_qt("-qmljsdebugger=port:39871,block:no")),
+    ("--host PORT", hosts("free")),
+    ("--host 0", hosts("0")),
+    ("--host on a port that is taken", udp_port_taken()),
+    ("--host listens on UDP port 27182", udp_port_taken("27182")),
+    ("--host with a port too high", answers(["--host", "65536"], 2, "", "zandrel: '65536' is not a port for --host")),
+    ("--host with a word", answers(["--host", "boom.gif"], 2, "", "zandrel: 'boom.gif' is not a port for --host")),
+    ("--host twice", answers(["--host", "--host"], 2, "", "zandrel: one network battle at a time")),
+    ("--host and --join", answers(["--host", "--join"], 2, "", "zandrel: one network battle at a time")),
+    ("--host with --computer", answers(["--computer", "--host"], 2, "", "zandrel: the computer plays no network")),
+    ("--join ADDRESS CODE", qt_option_reaches_qt("--join", "127.0.0.1:9", "7kx-m2q")),
+    ("--join HOST:PORT CODE", qt_option_reaches_qt("--join", "localhost:27182", "7KXM2Q")),
+    ("--join alone opens its window", qt_option_reaches_qt("--join")),
+    ("--join with the address alone", answers(["--join", "10.0.0.1"], 2, "", "zandrel: --join takes the host's address")),
+    ("--join with a bad code", answers(["--join", "10.0.0.1", "7KX-M2O"], 2, "",
+                                       "zandrel: '7KX-M2O' is not a join code")),
+    ("--join with a bad port", answers(["--join", "10.0.0.1:0", "7KX-M2Q"], 2, "", "zandrel: '0' is not a port")),
+    ("--join with a bad address", answers(["--join", "[::1", "7KX-M2Q"], 2, "",
+                                          "zandrel: '[::1' is not an address or a host name")),
+    ("--join an IPv6 address", one_line(["--join", "[::1]:27182", "7KX-M2Q"], 2,
+                                        "zandrel: cannot join [::1]:27182: the game's network (ENet 1.3) carries IPv4 only")),
+    ("--join a name with no address", one_line(["--join", "no-such-host.invalid", "7KX-M2Q"], 2,
+                                               "zandrel: cannot join no-such-host.invalid:27182: no IPv4 address")),
 ]
 
 failed = 0

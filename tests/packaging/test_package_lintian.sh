@@ -5,12 +5,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # The Debian packages, built with the README's three commands, pass lintian --pedantic without a word, the program
-# and its debugging symbols package alike: the program is stripped, and its symbols are in the -dbgsym package under
-# its build ID, in a file that is not executable. The same sources make the same packages: every file and folder in
-# them bears the build's SOURCE_DATE_EPOCH, and the sources copied to another folder and built there again, later,
-# under another umask and with that time given by hand, give both packages byte for byte. Run as:
+# and its debugging symbols package alike: the program is stripped and answers its command line, and its symbols are
+# in the -dbgsym package under its build ID, in a file that is not executable. The same sources make the same
+# packages: every file and folder in them bears the build's SOURCE_DATE_EPOCH, and the sources copied to another
+# folder and built there again, later, under another umask and with that time given by hand, give both packages byte
+# for byte. Run as:
 #   test_package_lintian.sh SOURCE_DIR
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 cd "$1"
 # The release and the sanitizer tests may run at once, and each runs this test on the one package tree: one at a time.
 mkdir -p build
@@ -76,6 +78,12 @@ check "the program is stripped" 'grep -q ", stripped" <<<"$program"'
 check "its symbols are in the dbgsym package under its build ID ${build_id:-(none)}" \
       '[ -n "$build_id" ] && grep -q "/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}\.debug$" <<<"$symbols"'
 check "no file of the dbgsym package is executable" '! grep -qE "^-[^ ]*x" <<<"$symbols"'
+# The packaged program, built otherwise than the one the other tests run (Debian's flags, in batches of sources),
+# answers its command line as that one does.
+version=$(dpkg-deb --field "${debs[0]}" Version)
+check "the packaged program answers its command line" \
+      'python3 "$here/test_command_line.py" "$root/usr/games/zandrel" "${version%-*}" >"$work/command_line.log" 2>&1 ||
+       { cat "$work/command_line.log"; false; }'
 
 # Every member of both packages' data, as tar lists it in UTC to the second, bears the build's time.
 stamp=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
@@ -93,7 +101,7 @@ differences() {
     diff <(dpkg-deb -c "$1") <(dpkg-deb -c "$2") | head -n 20 || true
     rm -rf "$work/a" "$work/b"
     dpkg-deb -R "$1" "$work/a" && dpkg-deb -R "$2" "$work/b"
-    diff -rq "$work/a" "$work/b" | head -n 20 || true
+    diff -rq --no-dereference "$work/a" "$work/b" | head -n 20 || true
 }
 for package in "${debs[0]}" "${dbgsym[0]}"; do
     again="$copy/$package"

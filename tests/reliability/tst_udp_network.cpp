@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <ctime>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <random>
 #include <sys/socket.h>
@@ -23,6 +24,21 @@ using runtime::UdpNetwork;
 namespace {
 
 using Message = std::vector<std::uint8_t>;
+
+// Whether this computer's resolver gives 127.0.0.1 for localhost: it reads the hosts file, which is not the test's.
+bool localhostIsLoopback()
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo *found = nullptr;
+    if (getaddrinfo("localhost", nullptr, &hints, &found) != 0)
+        return false;
+    bool loopback = false;
+    for (const addrinfo *at = found; at; at = at->ai_next)
+        loopback |= reinterpret_cast<const sockaddr_in *>(at->ai_addr)->sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+    freeaddrinfo(found);
+    return loopback;
+}
 
 Message bytesOf(const char *text)
 {
@@ -99,6 +115,38 @@ class TestUdpNetwork : public QObject
 {
     Q_OBJECT
 private slots:
+    // A joiner given a name looks it up on a thread of its own; what it sent meanwhile reaches the host once found.
+    void aNameIsLookedUpAndReached()
+    {
+        if (!localhostIsLoopback())
+            QSKIP("this computer's resolver does not give 127.0.0.1 for localhost");
+        auto host = hostOnLoopback();
+        QString error;
+        auto joiner = UdpNetwork::join(QStringLiteral("localhost"), host->port(), &error);
+        QVERIFY2(joiner, qPrintable(error));
+        Heard atHost, atJoiner;
+        listen(*host, atHost);
+        listen(*joiner, atJoiner);
+        joiner->send(bytesOf("knock right"), Network::Delivery::Reliable);
+        joiner->send(bytesOf("first steps"), Network::Delivery::Reliable);
+        QVERIFY(pollUntil({host.get(), joiner.get()}, [&] { return atHost.received.size() == 1; }));
+        QCOMPARE(atHost.received.front(), bytesOf("first steps"));
+        QVERIFY(!atJoiner.lost);
+    }
+
+    // Looking up gives an IPv4 address, or none with the reason; this computer's addresses end with the loopback.
+    void lookingUpGivesIpv4Only()
+    {
+        if (!localhostIsLoopback())
+            QSKIP("this computer's resolver does not give 127.0.0.1 for localhost");
+        QString error;
+        QCOMPARE(UdpNetwork::lookUp(QStringLiteral("localhost"), &error), QStringLiteral("127.0.0.1"));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(UdpNetwork::lookUp(QStringLiteral("::1"), &error), QString());
+        QCOMPARE(error, QStringLiteral("no IPv4 address is known for ::1"));
+        QCOMPARE(UdpNetwork::localAddresses().back(), QStringLiteral("127.0.0.1"));
+    }
+
     void theAdmittedGameTalksBothWaysAndIsToldOfAClose_data()
     {
         QTest::addColumn<bool>("joinerCloses");

@@ -14,6 +14,7 @@
 #include "screens/Options.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace netplay {
 
@@ -24,6 +25,7 @@ const QString otherVersionSentence = QStringLiteral("The other game is another v
 const QString mismatchSentence = QStringLiteral("The two games no longer agree on this battle, so it has stopped.");
 const QString melzinLeftSentence = QStringLiteral("Melzin has left the battle");
 const QString torvakLeftSentence = QStringLiteral("Torvak has left the battle");
+const QString unreachableSentence = QStringLiteral("No game of Zandrel answered at that address.");
 
 NetworkSession::NetworkSession(runtime::Program &program)
     : runtime::Form(program, {QStringLiteral("Network battle"), 0, 0}),
@@ -46,6 +48,7 @@ void NetworkSession::Form_Load()
     program().module<arena::RemoteDrivers>().attach = [this](arena::ArenaForm &arena) { return attach(arena); };
     m_play.network->setHandlers({[this](runtime::Network::Bytes bytes) { return admit(bytes); },
                                  [this](runtime::Network::Bytes bytes) { receive(bytes); }, [this] { peerLeft(); }});
+    m_loadedMs = nowMs();
     if (!m_play.hosting)
         send(Hello{m_play.gameVersion}, Delivery::Reliable);
 }
@@ -55,6 +58,10 @@ void NetworkSession::Timer1_Timer()
     if (m_closed)
         return;
     m_play.network->poll();
+    if (std::exchange(m_greet, false))
+        send(Hello{m_play.gameVersion}, Delivery::Reliable); // tells the joiner it was admitted
+    if (!m_play.hosting && !m_joined && !m_ended && nowMs() - m_loadedMs > reachMs)
+        stop(unreachableSentence);
     if (!battling())
         return;
     if (nowMs() - m_heardMs > silenceMs)
@@ -68,12 +75,21 @@ std::int64_t NetworkSession::nowMs() const
     return runtime().scheduler.now() / 1'000'000;
 }
 
-// The host's battle starts at its arena's first tick after Do Battle, with a seed drawn there; the joiner's with
-// the seed the host sent.
+Stage NetworkSession::stage() const
+{
+    if (m_ended || (m_battle && m_battle->over()))
+        return Stage::Over;
+    if (m_battle)
+        return Stage::Battling;
+    return m_joined ? Stage::Joined : Stage::Waiting;
+}
+
+// The host's battle starts at its arena's first tick after Do Battle once Melzin has joined, with a seed drawn there;
+// the joiner's with the seed the host sent. Until then the arena waits.
 arena::RemoteDriver *NetworkSession::attach(arena::ArenaForm &arena)
 {
     auto *random = dynamic_cast<runtime::RandomMemory *>(&runtime().random);
-    if (m_ended || !random || (!m_play.hosting && m_arena != &arena))
+    if (m_ended || !random || !m_joined || (!m_play.hosting && m_arena != &arena))
         return nullptr;
     if (m_play.hosting) {
         m_seed = random->state();
@@ -136,13 +152,15 @@ void NetworkSession::send(const Message &message, Delivery delivery)
 runtime::Network::Admission NetworkSession::admit(runtime::Network::Bytes bytes)
 {
     const Parsed parsed = parse(bytes, m_play.joinCode, m_play.gameVersion);
-    if (parsed.message && std::holds_alternative<Hello>(*parsed.message))
+    if (parsed.message && std::holds_alternative<Hello>(*parsed.message)) {
+        m_joined = m_greet = true;
         return {true, {}};
+    }
     const auto code = joinCodeOf(bytes);
     if (!code || (parsed.refusal != Refusal::WrongCode && parsed.refusal != Refusal::WrongGameVersion))
         return {false, {}};
     const bool wrongCode = parsed.refusal == Refusal::WrongCode;
-    runtime().messageBox.show(wrongCode ? wrongCodeSentence : otherVersionSentence);
+    tell(wrongCode ? wrongCodeSentence : otherVersionSentence);
     return {false, encode(Refused{wrongCode ? Refused::Why::WrongCode : Refused::Why::OtherVersion}, *code)};
 }
 
@@ -152,6 +170,7 @@ void NetworkSession::receive(runtime::Network::Bytes bytes)
     if (!parsed.message || m_ended)
         return;
     m_heardMs = nowMs();
+    m_joined = true; // only the admitting host's messages reach a joiner
     std::visit(
         [this](const auto &message) {
             using Kind = std::decay_t<decltype(message)>;
@@ -202,15 +221,20 @@ void NetworkSession::take(const Refused &refused)
     if (m_play.hosting)
         return;
     m_ended = true;
-    runtime().messageBox.show(refused.why == Refused::Why::WrongCode ? wrongCodeSentence : otherVersionSentence);
+    tell(refused.why == Refused::Why::WrongCode ? wrongCodeSentence : otherVersionSentence);
 }
 
 void NetworkSession::peerLeft()
 {
     if (m_ended)
         return;
+    if (!m_play.hosting && !m_joined) {
+        stop(unreachableSentence);
+        return;
+    }
     stop(m_play.hosting ? melzinLeftSentence : torvakLeftSentence);
-    if (m_play.hosting)
+    // A host still at the story has no options window to go back to; loading it would measure the computer again.
+    if (m_play.hosting && program().isLoaded<screens::Form2>())
         program().form<screens::Form2>().Show();
 }
 
@@ -223,6 +247,12 @@ void NetworkSession::stop(const QString &sentence)
         if (m_play.hosting)
             m_arena->setVisible(false);
     }
+    tell(sentence);
+}
+
+void NetworkSession::tell(const QString &sentence)
+{
+    m_lastSentence = sentence;
     runtime().messageBox.show(sentence);
 }
 

@@ -44,6 +44,15 @@ extern const QString otherVersionSentence;
 extern const QString mismatchSentence;
 extern const QString melzinLeftSentence;
 extern const QString torvakLeftSentence;
+extern const QString unreachableSentence;
+
+// Where the session stands, for the windows that tell the player.
+enum class Stage {
+    Waiting, // hosting: for Melzin to join; joining: for the host to answer
+    Joined,  // the two games know each other; the host has not pressed Do Battle yet
+    Battling,
+    Over, // the battle was played to its end, or stopped (lastSentence says why)
+};
 
 // A window never shown: its timer polls the network and watches for a silent peer on the program's own clock.
 class NetworkSession : public runtime::Form, public arena::RemoteDriver
@@ -51,6 +60,8 @@ class NetworkSession : public runtime::Form, public arena::RemoteDriver
 public:
     // A peer unheard for this long during a battle has left.
     static constexpr std::int64_t silenceMs = 4000;
+    // A joiner the host has not answered in this time (a name to look up included) gives up.
+    static constexpr std::int64_t reachMs = 10000;
     static constexpr std::int32_t pollMs = 20;
 
     explicit NetworkSession(runtime::Program &program);
@@ -67,6 +78,9 @@ public:
     void leave();
     bool battling() const { return m_battle != nullptr && !m_ended; }
     const arena::RollbackBattle *battle() const { return m_battle.get(); }
+    Stage stage() const;
+    // The last sentence a box of the session showed; empty: none yet.
+    const QString &lastSentence() const { return m_lastSentence; }
 
     runtime::Timer Timer1;
 
@@ -82,6 +96,7 @@ private:
     void send(const Message &message, runtime::Network::Delivery delivery);
     void peerLeft();
     void stop(const QString &sentence);
+    void tell(const QString &sentence);
     std::int64_t nowMs() const;
 
     NetworkPlay m_play;
@@ -90,6 +105,10 @@ private:
     std::uint64_t m_seed = 0;
     arena::Tick m_peerHas = 0; // the last of our ticks the other game has
     std::int64_t m_heardMs = 0;
+    std::int64_t m_loadedMs = 0;
+    bool m_joined = false; // hosting: a joiner was admitted; joining: the host answered
+    bool m_greet = false;  // hosting: the admitted joiner is still to hear our hello
+    QString m_lastSentence;
     bool m_ended = false; // left, lost, refused or out of step: nothing more is played
     bool m_toldOver = false;
     bool m_closed = false;

@@ -183,9 +183,8 @@ QString defaultTextForm(double value, const QString &decimalSeparator)
     } else {
         out = digits.substr(0, size_t(exponent) + 1) + sep + digits.substr(size_t(exponent) + 1);
     }
-    if (negative)
-        out.insert(0, "-");
-    return QString::fromStdString(out);
+    // A new string rather than an insert at its front, which GCC 12 misreads as a copy of 2^63 bytes.
+    return QString::fromStdString(negative ? "-" + out : out);
 }
 
 std::int32_t floorToInt32(double value)

@@ -7,10 +7,16 @@
 
 #include <enet/enet.h>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace runtime {
 
@@ -34,6 +40,15 @@ bool initialiseEnet()
     return ready;
 }
 
+// A name looked up on a thread of its own; the thread may outlive the network, so the two share this.
+struct Lookup
+{
+    std::mutex mutex;
+    bool done = false;
+    bool found = false;
+    ENetAddress address{};
+};
+
 } // namespace
 
 struct UdpNetwork::Enet
@@ -46,6 +61,7 @@ struct UdpNetwork::Enet
     std::map<ENetPeer *, enet_uint32> pending;   // hosting: reached us, not admitted yet, since
     std::deque<std::pair<std::vector<std::uint8_t>, Delivery>> queued; // joining: sent before the host answered
     Handlers handlers;
+    std::shared_ptr<Lookup> lookup; // joining a name: until it is looked up
 
     ~Enet()
     {
@@ -57,7 +73,34 @@ struct UdpNetwork::Enet
     void receive(ENetPeer *from, Bytes bytes);
     void disconnected(ENetPeer *from);
     void dropLatecomers();
+    bool connect(const ENetAddress &to);
+    void finishLookup();
 };
+
+bool UdpNetwork::Enet::connect(const ENetAddress &to)
+{
+    peer = enet_host_connect(host, &to, channels, 0);
+    if (peer)
+        enet_peer_timeout(peer, 0, lostAfterMs / 2, lostAfterMs);
+    return peer != nullptr;
+}
+
+// A name that gave no address, or no place to send from, loses the host as an unanswered one would.
+void UdpNetwork::Enet::finishLookup()
+{
+    ENetAddress to{};
+    {
+        const std::lock_guard<std::mutex> held(lookup->mutex);
+        if (!lookup->done)
+            return;
+        if (lookup->found)
+            to = lookup->address;
+    }
+    const bool found = to.host != 0;
+    lookup.reset();
+    if ((!found || !connect(to)) && handlers.lost)
+        handlers.lost();
+}
 
 void UdpNetwork::Enet::transmit(ENetPeer *to, Bytes bytes, Delivery delivery)
 {
@@ -151,19 +194,63 @@ std::unique_ptr<UdpNetwork> UdpNetwork::join(const QString &address, std::uint16
     }
     ENetAddress to{};
     to.port = port;
-    if (enet_address_set_host(&to, address.toUtf8().constData()) != 0) {
-        *error = QStringLiteral("no address is known for %1").arg(address);
-        return nullptr;
-    }
     auto enet = std::make_unique<Enet>();
     enet->host = enet_host_create(nullptr, 1, channels, 0, 0);
-    enet->peer = enet->host ? enet_host_connect(enet->host, &to, channels, 0) : nullptr;
-    if (!enet->peer) {
+    const QByteArray name = address.toUtf8();
+    if (enet->host && enet_address_set_host_ip(&to, name.constData()) != 0) {
+        enet->lookup = std::make_shared<Lookup>();
+        std::thread([lookup = enet->lookup, name, to]() mutable {
+            const bool found = enet_address_set_host(&to, name.constData()) == 0 && to.host != 0;
+            const std::lock_guard<std::mutex> held(lookup->mutex);
+            lookup->done = true;
+            lookup->found = found;
+            lookup->address = to;
+        }).detach();
+    } else if (enet->host) {
+        enet->connect(to);
+    }
+    if (!enet->host || (!enet->lookup && !enet->peer)) {
         *error = QStringLiteral("no UDP port is free to send from");
         return nullptr;
     }
-    enet_peer_timeout(enet->peer, 0, lostAfterMs / 2, lostAfterMs);
     return std::unique_ptr<UdpNetwork>(new UdpNetwork(std::move(enet)));
+}
+
+QString UdpNetwork::lookUp(const QString &address, QString *error)
+{
+    ENetAddress found{};
+    char text[INET_ADDRSTRLEN] = {};
+    if (!initialiseEnet() || enet_address_set_host(&found, address.toUtf8().constData()) != 0 || found.host == 0
+        || enet_address_get_host_ip(&found, text, sizeof text) != 0) {
+        *error = QStringLiteral("no IPv4 address is known for %1").arg(address);
+        return {};
+    }
+    return QString::fromLatin1(text);
+}
+
+QStringList UdpNetwork::localAddresses()
+{
+    QStringList found;
+    ifaddrs *list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return {QStringLiteral("127.0.0.1")};
+    bool loopback = false;
+    for (const ifaddrs *entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || !(entry->ifa_flags & IFF_UP))
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(entry->ifa_addr);
+        if (!inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text))
+            continue;
+        if (entry->ifa_flags & IFF_LOOPBACK)
+            loopback = true;
+        else if (!found.contains(QLatin1String(text)))
+            found.append(QString::fromLatin1(text));
+    }
+    freeifaddrs(list);
+    if (loopback || found.isEmpty())
+        found.append(QStringLiteral("127.0.0.1"));
+    return found;
 }
 
 std::uint16_t UdpNetwork::port() const
@@ -181,11 +268,11 @@ void UdpNetwork::setHandlers(Handlers handlers)
 
 void UdpNetwork::send(Bytes bytes, Delivery delivery)
 {
-    if (m_enet->closed || !m_enet->peer)
+    if (m_enet->closed)
         return;
     if (!m_enet->hosting && !m_enet->reached)
         m_enet->queued.emplace_back(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), delivery);
-    else
+    else if (m_enet->peer)
         m_enet->transmit(m_enet->peer, bytes, delivery);
 }
 
@@ -194,6 +281,10 @@ void UdpNetwork::poll()
     Enet &enet = *m_enet;
     if (enet.closed)
         return;
+    if (enet.lookup) {
+        enet.finishLookup();
+        return;
+    }
     ENetEvent event;
     for (int handled = 0; handled < eventsPerPoll && enet_host_service(enet.host, &event, 0) > 0; ++handled) {
         switch (event.type) {

@@ -9,6 +9,7 @@
 #include "Network.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -25,8 +26,14 @@ public:
     // Listens on the port of every IPv4 address (0: a free port the system picks). Null, with the reason, when the
     // port cannot be had.
     static std::unique_ptr<UdpNetwork> host(std::uint16_t port, QString *error);
-    // Starts reaching the host at this address (a name is looked up here, once, before any window opens).
+    // Starts reaching the host at this address. A name is looked up on a thread of its own, so this never waits;
+    // a name that gives no address loses the peer at a later poll.
     static std::unique_ptr<UdpNetwork> join(const QString &address, std::uint16_t port, QString *error);
+    // The IPv4 address of a name or address, looked up now (it may wait: before any window opens only); empty,
+    // with the reason, when there is none.
+    static QString lookUp(const QString &address, QString *error);
+    // This computer's IPv4 addresses on the interfaces that are up, the loopback address last.
+    static QStringList localAddresses();
     ~UdpNetwork() override;
 
     // The port it listens on, or sends from.
