@@ -122,10 +122,10 @@ def answer_on_both(pair, number):
     first, second = shown if number % 2 == 0 else shown[::-1]
     first[0].key(first[2], "Return")
     check(first[0].gone(layout.box), f"box {number}: the box stays open after Return")
-    # After the last box the Earth is parked and the winner's window opens over the arena: only an arena with no
-    # winner's window keeps the Earth where the box found it.
+    # After the last box the Earth is parked and the winner's window opens (over the arena, a moment later): only an
+    # arena with no winner's window keeps the Earth where the box found it.
     waits = earth_waits(first[0], first[1], first[4])
-    check(waits or pair.won()[first is not shown[0]],
+    check(waits or wait_until(lambda: pair.won()[first is not shown[0]], 5),
           f"box {number}: the arena that answered first played on while the other game's box was open")
     second[0].key(second[2], "Return")
     check(second[0].gone(layout.box), f"box {number}: the box stays open after Return")
