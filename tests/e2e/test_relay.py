@@ -83,7 +83,9 @@ class RelayTest(unittest.TestCase):
         relay = self.relay(ends, loss=0.33, seed=seed)
         for number in range(count):
             ends.joiner.sendto(str(number).encode(), ("127.0.0.1", relay.port))
-            self.assertTrue(wait_until(lambda: relay.counts["seen", "in"] == number + 1, 5), "the relay missed one")
+            # One at a time, so the relay draws their fates in the order they were numbered.
+            seen = wait_until(lambda: relay.counts["seen", "in"] == number + 1, 5, 0.001)
+            self.assertTrue(seen, "the relay missed one")
         self.assertTrue(wait_until(lambda: relay.passed("in") + relay.counts["lost", "in"] == count, 5))
         ends.host.settimeout(0.5)
         arrived = set()
