@@ -9,9 +9,9 @@ both games. Torvak's keys at the host and Melzin's at the joiner each move his o
 other player's keys move nothing there. Every box opens on both games and looks the same on both; in the game that
 answers first the Earth waits where it is until the other has answered too, and then both play on. The battle ends
 with the same victory window on both, and both print the same last confirmed tick and checksum. Then a second pair
-of games: the joiner killed mid-battle, the host shows its box within 5 s and is back on its options window. Skipped
-(status 77) when the game offers no network battle (no --host in its --help). Run as: test_network_battle.py
-PROGRAM"""
+of games: the joiner killed mid-battle, the host shows its box within 5 s and is back on its options window; and a
+third: the relay cuts the link mid-battle, and both games show their box within 5 s. Skipped (status 77) when the
+game offers no network battle (no --host in its --help). Run as: test_network_battle.py PROGRAM"""
 
 import contextlib
 import re
@@ -221,30 +221,55 @@ def battle_to_victory(start, second, stack):
     return pair
 
 
-def joiner_killed(start, second, stack):
-    """Mid-battle the joiner's process is killed: within 5 s the host shows its box, and its options window."""
+def battle_on(start, second, stack):
+    """A new pair of games whose battle is on: the Earth moves at the joiner, and no box is open."""
     pair = Pair(start, second, stack)
     pair.open_arenas()
     place = earth_box(pair.joiner, pair.joiner_arena)
     check(wait_until(lambda: earth_box(pair.joiner, pair.joiner_arena) != place, 10),
           "the Earth never moved at the joiner")
-    check(not any(pair.boxes()), "a box opened before the joiner was killed")
-    pair.joiner.proc.kill()
-    killed = time.monotonic()
-    # One quick question to the X server a time, so that the time measured is the game's and not the asking's.
-    box_title = f"^{re.escape(pair.layout.box)}$"
-    shows_box = ("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pair.host.pid), "--name", box_title)
-    check(wait_until(lambda: pair.host.driver.run(*shows_box).split(), 15, 0.02),
-          "the host showed no box after the joiner died")
-    took = time.monotonic() - killed
-    pair.host.note(f"the host's box {took:.2f} s after the joiner was killed")
-    check(took <= LEFT_WITHIN, f"the host's box came {took:.2f} s after the joiner was killed, not within "
-                               f"{LEFT_WITHIN} s")
+    check(not any(pair.boxes()), "a box opened before the battle was cut short")
+    return pair
+
+
+def box_within(game, since, what):
+    """A box shows on the game within 5 s of since; each look is one quick question to its X server, so that the time
+    measured is the game's and not the asking's."""
+    title = f"^{re.escape(game.layout.box)}$"
+    ask = ("xdotool", "search", "--all", "--onlyvisible", "--pid", str(game.pid), "--name", title)
+    check(wait_until(lambda: game.driver.run(*ask).split(), 15, 0.02), f"no box within 15 s of {what}")
+    took = time.monotonic() - since
+    game.note(f"a box {took:.2f} s after {what}")
+    check(took <= LEFT_WITHIN, f"the box came {took:.2f} s after {what}, not within {LEFT_WITHIN} s")
+
+
+def host_back_on_options(pair):
+    """The host's arena has gone; its box answered, the host is on its options window."""
     check(pair.host.gone(pair.layout.arena), "the host's arena stays on screen after the joiner left")
     pair.host.key(pair.host.find(pair.layout.box), "Return")
     check(pair.host.gone(pair.layout.box), "the host's box stays open after Return")
     pair.host.find(pair.layout.options)
     pair.host.note("the host is back on its options window")
+
+
+def joiner_killed(start, second, stack):
+    """Mid-battle the joiner's process is killed: within 5 s the host shows its box, and its options window."""
+    pair = battle_on(start, second, stack)
+    pair.joiner.proc.kill()
+    box_within(pair.host, time.monotonic(), "the joiner was killed, at the host")
+    host_back_on_options(pair)
+    return pair
+
+
+def link_cut(start, second, stack):
+    """Mid-battle the relay cuts the link: within 5 s each game shows its box, and the host its options window."""
+    pair = battle_on(start, second, stack)
+    pair.relay.cut()
+    cut = time.monotonic()
+    box_within(pair.host, cut, "the link was cut, at the host")
+    box_within(pair.joiner, cut, "the link was cut, at the joiner")
+    host_back_on_options(pair)
+    return pair
 
 
 def test(start, driver):
@@ -253,7 +278,8 @@ def test(start, driver):
         stack.callback(second.close)
         second.layout = driver.layout
         end_game(battle_to_victory(start, second, stack).joiner)
-        joiner_killed(start, second, stack)
+        end_game(joiner_killed(start, second, stack).joiner)
+        link_cut(start, second, stack)
 
 
 if __name__ == "__main__":
