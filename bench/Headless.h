@@ -2,30 +2,18 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The game without a screen for the in-process benchmarks: a virtual clock that is never advanced, recording
-// doubles, and a rally in which both paddles follow the ball so that the play goes on.
+// The rally of the in-process benchmarks, in which both paddles follow the ball so that the play goes on; their game
+// is the tests' headless one (support/SeededGame.h).
 #pragma once
 
 #include "arena/Arena.h"
-#include "runtime/Files.h"
-#include "runtime/Program.h"
-#include "runtime/Random.h"
-#include "doubles/VirtualTime.h"
+
+#include <cstdint>
 
 namespace bench {
 
-struct Headless
-{
-    doubles::VirtualScheduler clock;
-    doubles::RecordingMessageBox messages{clock};
-    runtime::FilePictureLoader pictures;
-    runtime::MixingRandom random{0x5eed};
-    doubles::FixedTimeOfDay timeOfDay;
-    doubles::RecordingCountingLoop countingLoop;
-    doubles::RecordingShell shell;
-    runtime::Program program{
-        {clock, messages, pictures, random, timeOfDay, countingLoop, shell, nullptr, QStringLiteral(".")}};
-};
+// The in-process benchmarks' generator seed.
+inline constexpr std::uint64_t seed = 0x5eed;
 
 // Before a tick: nobody reaches a last life, and each paddle stands level with the ball.
 inline void prepareRally(arena::ArenaForm &arena)

@@ -76,9 +76,27 @@ void SideMeasures::add(const SideMeasures &o)
     keys += o.keys;
     keysAtNextTick += o.keysAtNextTick;
     keysWhileWaiting += o.keysWhileWaiting;
+    keysAtBoxFirstRun += o.keysAtBoxFirstRun;
+    keysAtBoxSecondRun += o.keysAtBoxSecondRun;
+    keysToTheBox += o.keysToTheBox;
+    keysLateAtBox += o.keysLateAtBox;
+    keysLateAhead += o.keysLateAhead;
+    keysLateInStep += o.keysLateInStep;
+    keysLateOther += o.keysLateOther;
     keyTicksTotal += o.keyTicksTotal;
     keyTicksWorst = std::max(keyTicksWorst, o.keyTicksWorst);
     lateWorst = std::max(lateWorst, o.lateWorst);
+    lateTicks += o.lateTicks;
+    inStepWaits += o.inStepWaits;
+    caughtUp += o.caughtUp;
+    heldBox += o.heldBox;
+    heldAfterBox += o.heldAfterBox;
+    heldAhead += o.heldAhead;
+    heldOther += o.heldOther;
+    exitsTakenAway += o.exitsTakenAway;
+    aheadSum += o.aheadSum;
+    aheadSamples += o.aheadSamples;
+    aheadWorst = std::max(aheadWorst, o.aheadWorst);
     boxes += o.boxes;
     boxWaitTotal += o.boxWaitTotal;
     boxWaitWorst = std::max(boxWaitWorst, o.boxWaitWorst);
@@ -91,67 +109,143 @@ void SideMeasures::add(const SideMeasures &o)
     longestSilenceMs = std::max(longestSilenceMs, o.longestSilenceMs);
 }
 
-Side::Side(const arena::ArenaState &start, PaddleSide local, Tick inputDelay, std::uint64_t seed)
-    : m_battle(m_game.arena(), m_game.random, start, local, inputDelay), m_player(m_game.arena(), local, seed)
+Side::Side(const arena::ArenaState &start, PaddleSide local, Tick inputDelay, std::uint64_t seed,
+           runtime::Network &network, Stepping stepping)
+    : m_battle(m_game.arena(), m_game.random, start, local, inputDelay), m_player(m_game.arena(), local, seed),
+      m_network(network), m_stepping(stepping)
 {
+    m_network.setHandlers({[](runtime::Network::Bytes bytes) {
+                               const netplay::Parsed parsed = netplay::parse(bytes, joinCode, gameVersion);
+                               return runtime::Network::Admission{
+                                   parsed.message && std::holds_alternative<netplay::Hello>(*parsed.message), {}};
+                           },
+                           [this](runtime::Network::Bytes bytes) { receive(bytes); }, {}});
 }
 
-void Side::look()
+void Side::look(std::int64_t nowMs)
 {
     const std::optional<Step> step = m_player.look(!m_battle.over() && m_battle.presentState().running);
     if (!step)
         return;
+    if (nowMs < m_boxOpenUntilMs) {
+        ++m_measures.keysToTheBox; // the box has the keys, as at one keyboard
+        return;
+    }
     const StampedInput input = m_battle.pressLocal(*step);
     m_made.push_back(input);
-    m_pending.push_back({input.tick, m_measures.fires, m_waiting});
+    // Held for a box at the release: made before the box's tick was confirmed, or while the other answered.
+    const std::optional<arena::RollbackBattle::Hold> held =
+        m_waiting ? std::optional(m_battle.hold()) : std::nullopt;
+    m_pending.push_back({input.tick, m_measures.fires, m_waiting, held, 0});
 }
 
-void Side::fire(std::int64_t nowMs, Link &out)
+void Side::fire(std::int64_t nowMs)
 {
-    ++m_measures.fires;
-    ++m_gridFires;
-    runTick();
-    measureKeysShown();
-    collectConfirmed();
-    out.send(inputsMessage(), nowMs);
-    const Tick confirmed = m_battle.confirmed();
-    out.send(encode(netplay::Checksum{confirmed, *m_battle.confirmedChecksum(confirmed)}, joinCode), nowMs);
+    m_nowMs = nowMs;
+    if (nowMs >= m_boxOpenUntilMs) {
+        ++m_measures.fires;
+        ++m_gridFires;
+        runTick();
+        collectConfirmed();
+    }
+    sendProgress();
 }
 
-// Runs the battle's next tick, and measures how late it comes after its grid point; the grid starts again after
-// a box, as the game's timer does when the box closes.
+void Side::poll(std::int64_t nowMs)
+{
+    m_nowMs = nowMs;
+    m_network.poll();
+}
+
+// Runs the ticks the battle's timer makes due, and measures how late the first of them comes after its grid point.
+// The grid starts afresh at a box's tick and again at the tick after it, as the game's timer does when the box
+// closes; the box's own wait is measured apart, and so are the intervals the timer held back to keep step.
 void Side::runTick()
 {
+    const Tick from = m_battle.present();
     const arena::ArenaState before = m_battle.presentState();
+    const int inStepBefore = m_battle.counts().inStepWaits;
     const std::int64_t start = cpuNow();
-    const bool ran = m_battle.advance();
+    const int ran = m_stepping == Stepping::Game ? m_battle.onTimer() : int(m_battle.advance());
     m_measures.advanceNs += nanosSince(start);
-    m_waiting = !ran && !m_battle.over();
-    if (!ran)
-        return;
-    ++m_gridTicks;
-    const int late = m_gridFires - m_gridTicks;
+    measureHolds(ran, before);
+    m_gridInStep += m_battle.counts().inStepWaits - inStepBefore;
+    m_waiting = ran == 0 && !m_battle.over() && m_battle.hold() != arena::RollbackBattle::Hold::InStep;
     const arena::ArenaState &after = m_battle.presentState();
-    if (after.livesP1 != before.livesP1 || after.livesP2 != before.livesP2 || !after.running) {
-        ++m_measures.boxes;
-        m_measures.boxWaitTotal += late;
-        m_measures.boxWaitWorst = std::max(m_measures.boxWaitWorst, late);
-        m_gridFires = m_gridTicks = 0;
-    } else {
-        m_measures.lateWorst = std::max(m_measures.lateWorst, late);
+    const bool box = ran > 0
+                     && (after.livesP1 != before.livesP1 || after.livesP2 != before.livesP2 || !after.running);
+    measureKeysShown(from, box ? m_battle.present() : -1);
+    if (ran == 0)
+        return;
+    if (m_afterBox) { // the first tick after a box: how long the battle held after this player answered
+        const int held = m_gridFires - 1;
+        m_measures.boxWaitTotal += held;
+        m_measures.boxWaitWorst = std::max(m_measures.boxWaitWorst, held);
+        m_afterBox = false;
+        m_gridFires = 1;
+        m_gridTicks = 0;
+        m_gridInStep = 0;
     }
+    const int late = m_gridFires - m_gridInStep - (m_gridTicks + 1);
+    m_gridTicks += ran;
+    if (box) {
+        const int boxLate = m_gridFires - m_gridInStep - m_gridTicks;
+        ++m_measures.boxes;
+        m_measures.boxWaitTotal += boxLate;
+        m_measures.boxWaitWorst = std::max(m_measures.boxWaitWorst, boxLate);
+        m_gridFires = m_gridTicks = m_gridInStep = 0;
+        m_afterBox = after.running;
+        if (after.running)
+            m_boxOpenUntilMs = m_nowMs + m_player.readBoxMs();
+        if (ran == 1)
+            return;
+    }
+    m_measures.lateWorst = std::max(m_measures.lateWorst, late);
+    m_measures.lateTicks += late > 1 ? 1 : 0;
+}
+
+void Side::measureHolds(int ran, const arena::ArenaState &before)
+{
+    using Hold = arena::RollbackBattle::Hold;
+    const arena::ArenaState &after = m_battle.presentState();
+    const bool box = after.livesP1 != before.livesP1 || after.livesP2 != before.livesP2 || !after.running;
+    if (ran > 0 && m_lastHold == Hold::Box && !box)
+        ++m_measures.exitsTakenAway;
+    m_lastHold = ran > 0 ? Hold::None : m_battle.hold();
+    if (ran > 0 || m_battle.over())
+        return;
+    const Hold hold = m_battle.hold();
+    (hold == Hold::Box ? m_measures.heldBox : hold == Hold::AfterBox ? m_measures.heldAfterBox
+     : hold == Hold::TooFarAhead ? m_measures.heldAhead : m_measures.heldOther) += 1;
 }
 
 // A key shows on the local screen at the first tick of the timer after which the present includes its tick.
-void Side::measureKeysShown()
+void Side::measureKeysShown(Tick from, Tick boxTick)
 {
-    std::erase_if(m_pending, [this](const Pending &key) {
-        if (key.tick > m_battle.present())
+    using Hold = arena::RollbackBattle::Hold;
+    const Tick present = m_battle.present();
+    std::erase_if(m_pending, [&](Pending &key) {
+        const bool ranOther = present > from && !(present == from + 1 && present == boxTick);
+        if (key.tick > present) {
+            if (!key.lateFor) // a box's tick run at the first tick of the timer counts as a hold for the box
+                key.lateFor = boxTick >= 0 ? Hold::Box : m_battle.hold();
+            key.runsSince += ranOther ? 1 : 0;
             return false;
+        }
         const int ticks = int(m_measures.fires - key.fire);
         ++m_measures.keys;
         m_measures.keysAtNextTick += ticks == 1 ? 1 : 0;
         m_measures.keysWhileWaiting += key.waiting ? 1 : 0;
+        const Hold why = key.lateFor.value_or(Hold::None);
+        if (ticks > 1 && (why == Hold::Box || why == Hold::AfterBox)) {
+            ++m_measures.keysLateAtBox;
+            m_measures.keysAtBoxFirstRun += key.runsSince == 0 ? 1 : 0;
+            m_measures.keysAtBoxSecondRun += key.runsSince == 1 ? 1 : 0;
+        } else if (ticks > 1) {
+            (why == Hold::TooFarAhead ? m_measures.keysLateAhead
+             : why == Hold::InStep    ? m_measures.keysLateInStep
+                                      : m_measures.keysLateOther) += 1;
+        }
         m_measures.keyTicksTotal += ticks;
         m_measures.keyTicksWorst = std::max(m_measures.keyTicksWorst, ticks);
         return true;
@@ -165,30 +259,39 @@ void Side::collectConfirmed()
     m_measures.ticks = m_battle.confirmed();
     m_measures.rollbacks = m_battle.counts().rollbacks;
     m_measures.rerunTicks = m_battle.counts().rerunTicks;
+    m_measures.inStepWaits = m_battle.counts().inStepWaits;
+    m_measures.caughtUp = m_battle.counts().caughtUp;
 }
 
-std::vector<std::uint8_t> Side::inputsMessage() const
+// As the game's session: the steps the other side lacks, when there are any, and the last confirmed checksum.
+void Side::sendProgress()
 {
     netplay::Inputs inputs{m_battle.remoteThrough(), m_peerHas,
                            std::min(m_battle.localThrough(), m_peerHas + netplay::maxSpan), {}};
-    for (const StampedInput &step : m_battle.localInputs(inputs.after, inputs.through))
-        inputs.steps.push_back({step.tick, step.step});
-    return encode(inputs, joinCode);
+    if (inputs.through > inputs.after) {
+        for (const StampedInput &step : m_battle.localInputs(inputs.after, inputs.through))
+            inputs.steps.push_back({step.tick, step.step});
+        m_network.send(encode(inputs, joinCode), runtime::Network::Delivery::Unreliable);
+    }
+    const Tick confirmed = m_battle.confirmed();
+    m_network.send(encode(netplay::Checksum{confirmed, *m_battle.confirmedChecksum(confirmed)}, joinCode),
+                   runtime::Network::Delivery::Unreliable);
 }
 
-void Side::receive(const std::vector<std::uint8_t> &bytes, std::int64_t nowMs)
+void Side::receive(runtime::Network::Bytes bytes)
 {
     const netplay::Parsed parsed = netplay::parse(bytes, joinCode, gameVersion);
     if (!parsed.message)
         return;
-    m_measures.longestSilenceMs = std::max(m_measures.longestSilenceMs, nowMs - m_lastHeardMs);
-    m_lastHeardMs = nowMs;
+    m_measures.longestSilenceMs = std::max(m_measures.longestSilenceMs, m_nowMs - m_lastHeardMs);
+    m_lastHeardMs = m_nowMs;
     if (const auto *inputs = std::get_if<netplay::Inputs>(&*parsed.message)) {
         m_peerHas = std::max(m_peerHas, inputs->acknowledged);
         std::vector<StampedInput> steps;
         for (const auto &stamped : inputs->steps)
             steps.push_back({stamped.tick, otherThan(m_battle.local()), stamped.step});
         timedReceive(inputs->after, inputs->through, steps);
+        m_battle.receiveRemoteProgress(inputs->through, inputs->acknowledged);
     } else if (const auto *checksum = std::get_if<netplay::Checksum>(&*parsed.message)) {
         const auto mine = m_battle.confirmedChecksum(checksum->tick);
         m_measures.compared += mine ? 1 : 0;

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <random>
 #include <vector>
@@ -44,7 +45,8 @@ bool happens(Chance &chance, double share)
 // or Z at most once in its key rate; aims off the spot it foresees by up to its aim error, drawn anew for each turn
 // it notices; presses the wrong one of its two keys, or misses its press (the key does not come up), at those shares
 // of its presses. And at the share misreads of the turns it notices, it misreads the ball's line altogether (its
-// attention drifts, most of all in a long, slow rally) and aims off by up to a paddle's height.
+// attention drifts) and aims off by up to a paddle's height; the share grows as one rally goes on (driftMs below), so
+// a long, slow rally is misread most.
 struct Person
 {
     const char *name;
@@ -58,6 +60,10 @@ struct Person
 };
 
 constexpr int misreadTwips = 1000;
+
+// A person's attention drifts as one rally goes on: its share of misread turns grows by itself in this time of play
+// since the ball was last put in play.
+constexpr double driftMs = 40'000;
 
 // A casual player, an average one (the model the computer's first pace was chosen against), and a skilled one.
 constexpr Person casual{"casual", 300, 450, 300, 350, 0.06, 0.10, 0.15};
@@ -87,8 +93,10 @@ private:
     {
         if (!arena::gameGoesOn(m_seat)) {
             m_seen.clear();
+            m_rallyMs = 0;
             return;
         }
+        m_rallyMs += lookMs;
         see();
         m_sinceMove = std::min(m_sinceMove + lookMs, m_person.moveEveryMs);
         if (int(m_seen.size()) <= m_lag)
@@ -96,7 +104,8 @@ private:
         const std::optional<arena::Sight> &seen = m_seen[m_seen.size() - 1 - std::size_t(m_lag)];
         if (seen && seen->dir != m_aimedAt) {
             m_aimedAt = seen->dir;
-            const int bound = happens(m_chance, m_person.misreads) ? misreadTwips : m_person.aimErrorTwips;
+            const double drift = 1 + double(m_rallyMs) / driftMs;
+            const int bound = happens(m_chance, m_person.misreads * drift) ? misreadTwips : m_person.aimErrorTwips;
             m_aim = float(between(m_chance, -bound, bound));
         }
         if (seen)
@@ -143,6 +152,7 @@ private:
     std::optional<arena::BallDir> m_lastDir;
     int m_lag;
     int m_sinceMove;
+    std::int64_t m_rallyMs = 0;
     arena::BallDir m_aimedAt = arena::BallDir::dl;
     float m_aim = 0;
     std::optional<float> m_wanted;
@@ -157,12 +167,15 @@ public:
     void show(const QString &prompt) override
     {
         m_last = prompt;
+        if (onShow)
+            onShow(prompt);
         ++m_open;
         m_clock.advanceMs(between(m_chance, 500, 1500));
         --m_open;
     }
     int openBoxes() const override { return m_open; }
     const QString &last() const { return m_last; }
+    std::function<void(const QString &)> onShow;
 
 private:
     doubles::VirtualScheduler &m_clock;
@@ -200,6 +213,11 @@ struct Outcome
     bool finished;
     bool computerWon;
     double seconds; // of the game's time, the messages' included
+    int computerLost = 0; // lives, the last included
+    int personLost = 0;
+    int speedAtLosses = 0; // the ball's twips a tick when each life was lost, summed
+    int captures = 0;
+    int hits = 0;
 };
 
 constexpr std::int64_t longestMs = 20 * 60'000; // every battle should end within 20 minutes of play
@@ -222,17 +240,33 @@ Outcome play(const Cell &cell, std::int32_t speed, std::uint64_t seed)
 
     // Do Battle: the arena loads, shows and gets its interval in one click.
     arena::ArenaForm &battle = program.form(battleRow);
+    Outcome outcome{};
+    messages.onShow = [&](const QString &prompt) {
+        const bool computer =
+            prompt.startsWith(QStringLiteral("Melzin looses")) || prompt.startsWith(QStringLiteral("Torvak Wins"));
+        (computer ? outcome.computerLost : outcome.personLost) += 1;
+        outcome.speedAtLosses += battle.ballSpeedX;
+    };
     battle.Show();
     battle.Timer1.setInterval(speed);
     // A person's looks fall anywhere between the game's ticks.
     clock.advance(between(chance, 0, PersonAtTheKeys::lookMs * 1'000'000 - 1));
     PersonAtTheKeys person(*cell.person, program, battle, chance);
     // The timer stays off for good after the last life; a lost life turns it on again before the tick ends.
-    while (battle.Timer1.Enabled() && clock.now() < longestMs * 1'000'000)
+    int lastSpeed = battle.ballSpeedX;
+    while (battle.Timer1.Enabled() && clock.now() < longestMs * 1'000'000) {
         clock.advanceMs(100);
+        if (battle.ballSpeedX == 65 && lastSpeed != 65)
+            ++outcome.captures;
+        if (battle.ballSpeedX > lastSpeed)
+            outcome.hits += (battle.ballSpeedX - lastSpeed) / 5;
+        lastSpeed = battle.ballSpeedX;
+    }
     const bool finished = !battle.Timer1.Enabled();
-    return {finished, finished && messages.last() == QStringLiteral("Melzin Wins the battle!"),
-            double(clock.now()) / 1e9};
+    outcome.finished = finished;
+    outcome.computerWon = finished && messages.last() == QStringLiteral("Melzin Wins the battle!");
+    outcome.seconds = double(clock.now()) / 1e9;
+    return outcome;
 }
 
 struct Row
@@ -242,6 +276,11 @@ struct Row
     int unfinished = 0;
     double seconds = 0;
     double longest = 0;
+    int computerLost = 0;
+    int personLost = 0;
+    double speedAtLosses = 0;
+    int captures = 0;
+    int hits = 0;
 };
 
 Row playMany(const Cell &cell, std::size_t index, std::int32_t speed, int battles)
@@ -255,6 +294,11 @@ Row playMany(const Cell &cell, std::size_t index, std::int32_t speed, int battle
         row.unfinished += !outcome.finished;
         row.seconds += outcome.seconds;
         row.longest = std::max(row.longest, outcome.seconds);
+        row.computerLost += outcome.computerLost;
+        row.personLost += outcome.personLost;
+        row.speedAtLosses += outcome.speedAtLosses;
+        row.captures += outcome.captures;
+        row.hits += outcome.hits;
     }
     return row;
 }
@@ -270,30 +314,41 @@ void printRow(const Cell &cell, std::int32_t speed, const Row &row)
     const double margin = z * std::sqrt(share * (1 - share) / n + z * z / (4 * n * n)) / (1 + z * z / n);
     const bool targeted = speed >= 10;
     const bool meets = share >= cell.lowest && share <= cell.highest && row.unfinished == 0;
-    std::printf("| %s vs %s | %d | %d | %d | %.1f %% | %.1f-%.1f %% | %.0f s | %.0f s | %d | %s |\n", cell.level,
-                cell.person->name, speed, row.battles, row.wins, 100 * share, 100 * (centre - margin),
-                100 * (centre + margin), row.seconds / n, row.longest, row.unfinished,
-                targeted ? (meets ? "yes" : "NO") : "-");
+    const int lost = row.computerLost + row.personLost;
+    std::printf("| %s vs %s | %d | %d | %d | %.1f %% | %.1f-%.1f %% | %.0f s | %.0f s | %d | %.2f : %.2f | %.0f | "
+                "%s |\n",
+                cell.level, cell.person->name, speed, row.battles, row.wins, 100 * share, 100 * (centre - margin),
+                100 * (centre + margin), row.seconds / n, row.longest, row.unfinished, row.computerLost / n,
+                row.personLost / n, lost ? row.speedAtLosses / lost : 0.0, targeted ? (meets ? "yes" : "NO") : "-");
+    if (std::getenv("BENCH_DEBUG"))
+        std::printf("   captures %.1f hits %.1f a battle\n", row.captures / n, row.hits / n);
     std::fflush(stdout);
 }
 
 // A level tried in place of the game's: BENCH_EASY, BENCH_NORMAL or BENCH_HARD set to its skill at Interval 10 and
-// at 100, each LOOK,MOVE_EVERY,REACTION,AIM_ERROR,WALL_ERROR,NEAR_ERROR, the two apart by a slash.
+// at 100, and if a third is given at 50 (or at BENCH_MIDDLE), each LOOK,MOVE_EVERY,REACTION,AIM_ERROR,WALL_ERROR,
+// NEAR_ERROR, apart by slashes.
 arena::Level tried(const char *variable, arena::Level level)
 {
     const char *given = std::getenv(variable);
     if (!given)
         return level;
     const arena::Level game = level;
-    arena::Skill *ends[] = {&level.atFast, &level.atSlow};
+    level = {10, {}, 100, {}, 0, {}};
+    arena::Skill *points[] = {&level.atFast, &level.atSlow, &level.atMiddle};
     int read = 0;
-    for (arena::Skill *end : ends) {
+    for (arena::Skill *point : points) {
         int used = 0;
-        read += std::sscanf(given, "%d,%d,%d,%f,%f,%f%n", &end->pace.look, &end->pace.moveEvery,
-                            &end->pace.reaction, &end->aimError, &end->wallError, &end->nearError, &used);
+        if (!*given)
+            break;
+        read += std::sscanf(given, "%d,%d,%d,%f,%f,%f%n", &point->pace.look, &point->pace.moveEvery,
+                            &point->pace.reaction, &point->aimError, &point->wallError, &point->nearError, &used);
         given += used + (given[used] == '/');
+        if (point == &level.atMiddle)
+            level.middle = std::getenv("BENCH_MIDDLE") ? std::atoi(std::getenv("BENCH_MIDDLE"))
+                                                        : 50;
     }
-    if (read == 12)
+    if (read == 12 || read == 18)
         return level;
     std::fprintf(stderr, "bench_computer: %s not understood, the game's level kept\n", variable);
     return game;
@@ -336,8 +391,8 @@ int main(int argc, char *argv[])
                 chosen[std::size_t(*p - '0')] = true;
     }
     std::printf("| Level vs player | Game speed | Battles | Computer wins | Share | 95 %% interval | Mean battle | "
-                "Longest | Unfinished | Meets its target |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|:---:|\n");
+                "Longest | Unfinished | Lives lost, computer : person | Ball at a lost life | Meets its target |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---:|\n");
     for (const std::int32_t speed : speeds)
         for (std::size_t i = 0; i < table.size(); ++i)
             if (chosen[i])

@@ -6,6 +6,7 @@
 //   bench_count ticks <n>     n ticks of a two-player rally without a screen (count ArenaTick alone)
 //   bench_count calibration   the options window's counting loop, once
 #include "Headless.h"
+#include "support/SeededGame.h"
 #include "screens/Calibration.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,7 @@ int main(int argc, char *argv[])
     }
     if (args.value(1) == QLatin1String("ticks")) {
         const long n = args.value(2).toLong();
-        bench::Headless game;
+        SeededGame game(bench::seed);
         auto &arena = game.program.form(arena::Form1);
         long lives = 0;
         for (long i = 0; i < n; ++i) {

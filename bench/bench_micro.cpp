@@ -4,6 +4,7 @@
 
 // Google Benchmark timings without a screen: one tick of a two-player rally, and the calibration loop.
 #include "Headless.h"
+#include "support/SeededGame.h"
 #include "screens/Calibration.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,7 @@ namespace {
 // Each iteration also sets the lives and moves both paddles level with the ball, which keeps the rally going.
 void BM_ArenaTickRally(benchmark::State &state)
 {
-    bench::Headless game;
+    SeededGame game(bench::seed);
     auto &arena = game.program.form(arena::Form1);
     for (auto _ : state) {
         bench::prepareRally(arena);

@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The computer plays as a person at its level would: its pace and delay are its level's at the game speed, it
-// misjudges more the farther the ball has to go, it sees nothing behind a star field, it stops while any message box
-// is open, and its mistakes never touch the game's random source.
+// misjudges more the farther the ball has to go and the longer a rally lasts, it sees nothing behind a star field, it
+// stops while any message box is open, and its mistakes never touch the game's random source.
 #include "arena/Arena.h"
 #include "arena/Arenas.h"
 #include "screens/Options.h"
@@ -73,15 +73,15 @@ private slots:
         QTest::addColumn<std::int64_t>("pace");
         QTest::newRow("easy, speed 10") << int(arena::ComputerLevel::Easy) << 10 << std::int64_t(600)
                                         << std::int64_t(300);
-        QTest::newRow("easy, speed 100") << int(arena::ComputerLevel::Easy) << 100 << std::int64_t(675)
+        QTest::newRow("easy, speed 100") << int(arena::ComputerLevel::Easy) << 100 << std::int64_t(650)
                                          << std::int64_t(300);
         QTest::newRow("normal, speed 10") << int(arena::ComputerLevel::Normal) << 10 << std::int64_t(525)
                                           << std::int64_t(150);
-        QTest::newRow("normal, speed 100") << int(arena::ComputerLevel::Normal) << 100 << std::int64_t(525)
+        QTest::newRow("normal, speed 100") << int(arena::ComputerLevel::Normal) << 100 << std::int64_t(500)
                                            << std::int64_t(150);
-        QTest::newRow("hard, speed 10") << int(arena::ComputerLevel::Hard) << 10 << std::int64_t(350)
+        QTest::newRow("hard, speed 10") << int(arena::ComputerLevel::Hard) << 10 << std::int64_t(320)
                                         << std::int64_t(100);
-        QTest::newRow("hard, speed 100") << int(arena::ComputerLevel::Hard) << 100 << std::int64_t(500)
+        QTest::newRow("hard, speed 100") << int(arena::ComputerLevel::Hard) << 100 << std::int64_t(440)
                                          << std::int64_t(100);
     }
     void eachLevelsPaceAndDelay()
@@ -155,6 +155,29 @@ private slots:
                  qPrintable(QStringLiteral("%1 above, %2 below of %3").arg(above).arg(below).arg(places)));
     }
 
+    // A long rally tires it: with the ball held still near Melzin, coming, the paddle settles off the exact spot by
+    // its near error, and two minutes later in the same rally by more, at half of several places or more. A computer
+    // whose near error stayed the same would not move again.
+    void tiresInALongRally()
+    {
+        int tired = 0;
+        int places = 0;
+        for (const float top : {700.f, 1500.f, 2300.f, 3100.f, 3900.f}) {
+            GameFixture game;
+            ArenaForm &a = battle(game, arena::ComputerLevel::Normal, 100);
+            const arena::Seat seat = a.seatAt(&ArenaForm::imgP2);
+            holdBall(a, 6500, top);
+            game.advanceMs(3000);
+            const float exact = arena::foreseenTop(seat, arena::sightFrom(seat));
+            const float fresh = std::abs(a.imgP2.Top() - exact);
+            game.advanceMs(120'000);
+            const float late = std::abs(a.imgP2.Top() - exact);
+            tired += late >= fresh + seat.keyStep;
+            ++places;
+        }
+        QVERIFY2(tired >= places / 2, qPrintable(QStringLiteral("%1 of %2").arg(tired).arg(places)));
+    }
+
     // A star field is opaque: while the ball is wholly behind one the computer has no sight of it. Seen from the
     // start, the ball there sets no spot to go to; seen first in the open, the computer keeps that spot when the ball
     // goes behind a star field, even though where it is now would send the paddle elsewhere.
@@ -212,7 +235,7 @@ private slots:
         QVERIFY(ticksWhileOpen >= 40); // the game went on meanwhile
         const std::vector<std::int64_t> steps = stepsOfP2(game, a, 1000);
         QVERIFY(!steps.empty());
-        QVERIFY2(steps[0] - closedAt >= arena::computerPace.reaction,
+        QVERIFY2(steps[0] - closedAt >= arena::skillAt(arena::normalLevel, 20).pace.reaction * (1 - arena::paceSpread),
                  qPrintable(QStringLiteral("closed at %1, moved at %2").arg(closedAt).arg(steps[0])));
     }
 

@@ -30,6 +30,21 @@ struct Change
     float to;
 };
 
+// The quickest the computer at the normal level moves again, and answers a turn, at a game speed: its level's pace
+// there, less its spread from turn to turn.
+std::int64_t quickestPace(std::int32_t speed)
+{
+    return std::lround(float(arena::skillAt(arena::normalLevel, speed).pace.moveEvery) * (1 - arena::paceSpread));
+}
+
+std::int64_t quickestReaction(std::int32_t speed)
+{
+    return std::lround(float(arena::skillAt(arena::normalLevel, speed).pace.reaction) * (1 - arena::paceSpread));
+}
+
+// A level with the same pace at every game speed: a look every 75 ms, a move at most every 150 ms, 450 ms late.
+const arena::Level steadyLevel{10, {{75, 150, 450}, 120, 80, 100}, 100, {{75, 150, 450}, 80, 80, 350}};
+
 bool isTwoPlayerArena(runtime::Form &form)
 {
     const auto *arena = dynamic_cast<arena::ArenaForm *>(&form);
@@ -149,13 +164,13 @@ private slots:
                 continue;
             QVERIFY2(std::abs(change.to - change.from) == 200,
                      qPrintable(QStringLiteral("%1 to %2 at %3 ms").arg(change.from).arg(change.to).arg(change.ms)));
-            QVERIFY2(change.ms - lastMove >= std::max<std::int64_t>(arena::computerPace.moveEvery, quickestTapMs),
+            QVERIFY2(change.ms - lastMove >= std::max<std::int64_t>(quickestPace(speed), quickestTapMs),
                      qPrintable(QStringLiteral("moves at %1 and %2 ms").arg(lastMove).arg(change.ms)));
             lastMove = change.ms;
             ++moves;
         }
-        if (computer)
-            QVERIFY2(moves >= 20, qPrintable(QString::number(moves)));
+        if (computer) // enough moves to read its pace from, though a battle at speed 10 ends in seconds
+            QVERIFY2(moves >= 10, qPrintable(QString::number(moves)));
         else
             QCOMPARE(moves, 0);
         QVERIFY(game.messages.prompts().size() >= 3); // lives were lost on the way
@@ -276,7 +291,7 @@ private slots:
         arena::ComputerPlayer computer({seat.arena, running, seat.ball, seat.ballDir, seat.hole, seat.paddle,
                                         seat.towards, seat.bottomWall, seat.highest, seat.lowest, seat.keyStep,
                                         [&](int sign) { moves.emplace_back(game.nowMs(), sign); }},
-                                       arena::normalLevel);
+                                       steadyLevel);
         game.advanceMs(1000);
         QCOMPARE(moves, expected);
     }
@@ -382,7 +397,7 @@ private slots:
         const auto seenBy = [&](const Run &run) {
             std::vector<std::pair<std::int64_t, float>> moves;
             for (const Change &move : run.moves)
-                if (move.ms < run.drawnAt + arena::computerPace.reaction)
+                if (move.ms < run.drawnAt + quickestReaction(20))
                     moves.emplace_back(move.ms, move.to);
             return moves;
         };

@@ -75,6 +75,7 @@ struct Side
             for (const auto &stamped : inputs->steps)
                 steps.push_back({stamped.tick, remote, stamped.step});
             battle.receiveRemote(inputs->after, inputs->through, steps);
+            battle.receiveRemoteProgress(inputs->through, inputs->acknowledged);
         } else if (const auto *checksum = std::get_if<netplay::Checksum>(&*parsed.message)) {
             const auto mine = battle.confirmedChecksum(checksum->tick);
             compared += mine ? 1 : 0;
@@ -82,12 +83,12 @@ struct Side
                 ++desyncs;
         }
     }
-    // One tick of this side's timer: its player's steps, the tick, and what it tells the other side.
+    // One tick of this side's timer: its player's steps, the ticks due, and what it tells the other side.
     void tick(std::mt19937_64 &draw)
     {
         if (draw() % 6 == 0)
             made.push_back(battle.pressLocal(draw() % 2 ? Step::Up : Step::Down));
-        battle.advance();
+        battle.onTimer();
         send(inputsMessage());
         send(encode(netplay::Checksum{battle.confirmed(), *battle.confirmedChecksum(battle.confirmed())}, code));
     }
@@ -159,6 +160,69 @@ private slots:
         qInfo("%lld ticks played on each side, per 1,000: %.1f rollbacks, %.1f ticks run again, %.1f waits",
               static_cast<long long>(ticks / 2), 1000.0 * double(rollbacks) / double(ticks), 1000.0 * double(rerun) / double(ticks),
               1000.0 * double(waits) / double(ticks));
+    }
+
+    // Two clocks, one battle: the host's clock runs 1 % fast and the joiner's 1 % slow, and the joiner starts when
+    // the start message reaches it. The game that runs ahead holds back now and then, so that the two presents stay
+    // within about a tick of each other and neither runs far ahead on predictions; without that the host would draw
+    // a tick further ahead every second at speed 20, and reach the prediction's limit within half a minute.
+    void twoClocksKeepInStep_data()
+    {
+        QTest::addColumn<int>("intervalMs");
+        QTest::newRow("speed 20") << 20;
+        QTest::newRow("speed 10") << 10;
+    }
+    void twoClocksKeepInStep()
+    {
+        QFETCH(int, intervalMs);
+        const LinkConditions network{50, 20, 2, 2};
+        std::mt19937_64 draw(77);
+        SeededGame keyboard;
+        ArenaState start = startOf(keyboard.arena(Form1), 5);
+        start.livesP1 = start.livesP2 = 100; // a minute without an end
+        doubles::VirtualScheduler clock;
+        doubles::SimulatedNetwork net(clock, network, draw());
+        Side host(start, PaddleSide::P1, net.host()), joiner(start, PaddleSide::P2, net.joiner());
+        net.joiner().send(encode(netplay::Hello{version}, code), runtime::Network::Delivery::Reliable);
+        double hostNext = network.oneWayMs, joinerNext = -1;
+        int worst = 0, worstLater = 0;
+        Tick deepest = 0; // ticks run on a prediction, at most
+        std::int64_t apartSum = 0, samples = 0;
+        for (std::int64_t nowMs = 0; nowMs < 60'000; ++nowMs, clock.advanceMs(1)) {
+            net.host().poll();
+            net.joiner().poll();
+            if (joinerNext < 0 && joiner.heard)
+                joinerNext = double(nowMs) + 7; // the start message arrived
+            if (nowMs >= hostNext && net.admitted()) {
+                host.tick(draw);
+                hostNext += intervalMs * 0.99; // a fast clock: a shorter interval
+            }
+            if (joinerNext >= 0 && nowMs >= joinerNext) {
+                joiner.tick(draw);
+                joinerNext += intervalMs * 1.01;
+            }
+            const int apart = std::abs(host.battle.present() - joiner.battle.present());
+            worst = std::max(worst, apart);
+            if (nowMs > 5'000) {
+                worstLater = std::max(worstLater, apart);
+                apartSum += apart;
+                ++samples;
+                for (const Side *side : {&host, &joiner})
+                    deepest = std::max(deepest, side->battle.present() - side->battle.confirmed());
+            }
+        }
+        QCOMPARE(host.desyncs + joiner.desyncs, 0);
+        QVERIFY(host.compared > 1000);
+        // A tick apart is the two timers' phase; the network's jitter adds one now and then.
+        const double meanApart = double(apartSum) / double(samples);
+        QVERIFY2(worstLater <= 3 && meanApart < 1.0,
+                 qPrintable(QStringLiteral("%1 ticks apart, %2 on average").arg(worstLater).arg(meanApart)));
+        QVERIFY(host.battle.counts().inStepWaits > joiner.battle.counts().inStepWaits);
+        QVERIFY2(deepest <= (network.oneWayMs + network.jitterMs) / intervalMs + 4,
+                 qPrintable(QStringLiteral("%1 ticks predicted").arg(deepest)));
+        qInfo("at most %d ticks apart (%d after the first 5 s, %.2f on average); the host held back %d times, the "
+              "joiner %d", worst, worstLater, meanApart, host.battle.counts().inStepWaits,
+              joiner.battle.counts().inStepWaits);
     }
 };
 

@@ -200,9 +200,64 @@ private slots:
         const QString expected = leaver == Who::Host ? netplay::torvakLeftSentence : netplay::melzinLeftSentence;
         QCOMPARE(staying.messages.prompts(), QStringList{expected});
         QVERIFY(staying.messages.shown().front().at / 1'000'000 - leftAt <= 5'000);
-        QVERIFY(!staying.arena().Timer1.Enabled());
+        QVERIFY(!staying.program.isLoaded(Form1) || !staying.arena().Timer1.Enabled());
         QCOMPARE(staying.program.isLoaded<screens::Form2>() && staying.program.form<screens::Form2>().Visible(),
                  &staying == &b.host);
+    }
+
+    void aSecondBattleStartsOnBoth_data()
+    {
+        QTest::addColumn<int>("how"); // 0: after a victory; 1: Melzin leaves; 2: Torvak leaves
+        QTest::newRow("after a victory") << 0;
+        QTest::newRow("after Melzin leaves") << 1;
+        QTest::newRow("after Torvak leaves") << 2;
+    }
+    // After a victory, or after a player left, the host's Do Battle starts a fresh battle on both games: the joiner's
+    // old arena makes way for a new one, both start from three lives with the new seed, and keys move paddles again.
+    void aSecondBattleStartsOnBoth()
+    {
+        QFETCH(int, how);
+        Battle b;
+        b.start();
+        if (how == 0) {
+            QVERIFY(b.waitFor([&] { return b.host.session().battle()->over() && b.joiner.session().battle()->over(); },
+                              600'000));
+            b.host.program.closeBox(b.host.arena());
+        } else {
+            Game &leaving = how == 1 ? b.joiner : b.host;
+            leaving.program.closeBox(leaving.arena());
+            QVERIFY(b.waitFor([&] { return (how == 1 ? b.host : b.joiner).messages.prompts().size() == 1; }));
+        }
+        QVERIFY(!b.host.program.isLoaded(Form1));
+        b.clock.advanceMs(500);
+        b.host.messages.clear();
+        b.joiner.messages.clear();
+        b.host.doBattle();
+        b.host.messages.clear();
+        QVERIFY(b.waitFor([&] {
+            return b.bothBattling() && !b.joiner.session().battle()->over() && b.joiner.present() > 0
+                && b.host.present() > 0;
+        }));
+        QCOMPARE(b.host.arena().livesP1, std::int16_t(3));
+        QCOMPARE(b.joiner.arena().livesP2, std::int16_t(3));
+        const float melzinTop = b.joiner.arena().imgP2.Top();
+        b.joiner.program.keyUp(b.joiner.arena(), runtime::keyDown, 0);
+        const Tick from = b.joiner.present();
+        QVERIFY(b.waitFor([&] {
+            return std::min(b.host.session().battle()->confirmed(), b.joiner.session().battle()->confirmed())
+                > from + 5;
+        }));
+        QCOMPARE(b.host.arena().imgP2.Top(), melzinTop + b.host.arena().rules().keyStep);
+        const Tick both = std::min(b.host.session().battle()->confirmed(), b.joiner.session().battle()->confirmed());
+        QCOMPARE(b.host.session().battle()->confirmedChecksum(both),
+                 b.joiner.session().battle()->confirmedChecksum(both));
+        b.clock.advanceMs(2'000);
+        for (const QString &stopped : {netplay::mismatchSentence, netplay::melzinLeftSentence,
+                                       netplay::torvakLeftSentence}) {
+            QVERIFY(!b.host.messages.prompts().contains(stopped));
+            QVERIFY(!b.joiner.messages.prompts().contains(stopped));
+        }
+        QVERIFY(b.bothBattling());
     }
 
     void aRefusedJoinerReadsWhyAndNoBattleStarts_data()
@@ -237,7 +292,8 @@ private slots:
         QVERIFY(b.waitFor([&] { return !b.host.messages.prompts().isEmpty() && !b.joiner.messages.prompts().isEmpty(); }));
         QCOMPARE(b.host.messages.prompts(), QStringList{netplay::mismatchSentence});
         QCOMPARE(b.joiner.messages.prompts(), QStringList{netplay::mismatchSentence});
-        QVERIFY(!b.host.arena().Timer1.Enabled() && !b.joiner.arena().Timer1.Enabled());
+        QVERIFY(!b.host.program.isLoaded(Form1)); // closed, so that the next Do Battle opens a fresh one
+        QVERIFY(!b.joiner.arena().Timer1.Enabled());
     }
 };
 

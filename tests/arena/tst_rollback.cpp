@@ -4,8 +4,8 @@
 
 // Rollback plays the battle that the same stamped inputs make at one keyboard: with the remote player's steps late
 // and in overlapping bundles, every confirmed tick has the one-keyboard checksum, the sync check (roll back k ticks
-// at every tick and run again) finds no difference, a box opens only on a confirmed tick, and a remote bundle that
-// does not follow on what is known is ignored.
+// at every tick and run again) finds no difference, a box opens only on a confirmed tick, a remote bundle that
+// does not follow on what is known is ignored, and the timer makes up a wait but not a box's hold.
 #include "arena/RollbackBattle.h"
 #include "arena/StampedRun.h"
 #include "support/SeededGame.h"
@@ -135,6 +135,39 @@ private slots:
         QCOMPARE(game.messages.prompts(), QStringList{std::get<ArenaExit>(twoPlayerRules.left).lostLife});
         QCOMPARE(battle.confirmed(), 2);
         QCOMPARE(battle.presentState().livesP1, std::int16_t(2));
+    }
+
+    // Each tick of the timer makes one more tick due: a wait (here too far ahead of the remote player) is made up at
+    // the next tick of the timer, while a box's hold is not: the grid starts afresh after the box and after the tick
+    // that waits for both answers.
+    void timerMakesUpAWaitButNotABox()
+    {
+        SeededGame game;
+        RollbackBattle ahead(game.arena(Form1), game.random, startOf(game.arena(Form1), 1), PaddleSide::P1);
+        for (int i = 0; i < RollbackBattle::maxPrediction + 5; ++i)
+            ahead.onTimer();
+        QCOMPARE(ahead.present(), RollbackBattle::maxPrediction);
+        QCOMPARE(ahead.hold(), RollbackBattle::Hold::TooFarAhead);
+        QVERIFY(ahead.receiveRemote(0, 10, {}));
+        QCOMPARE(ahead.onTimer(), 6);
+        QCOMPARE(ahead.behind(), 0);
+
+        ArenaState start = startOf(game.arena(Form1), 3);
+        start.ballLeft = 30; // tick 2 takes Torvak's exit
+        RollbackBattle box(game.arena(Form1), game.random, start, PaddleSide::P1);
+        for (int i = 0; i < 5; ++i)
+            box.onTimer();
+        QCOMPARE(box.present(), 1);
+        QCOMPARE(box.hold(), RollbackBattle::Hold::Box);
+        QVERIFY(box.receiveRemote(0, 2, {}));
+        QCOMPARE(box.onTimer(), 1); // the box's tick, and no more
+        QCOMPARE(box.presentState().livesP1, std::int16_t(2));
+        QCOMPARE(box.onTimer(), 0);
+        QCOMPARE(box.hold(), RollbackBattle::Hold::AfterBox);
+        QVERIFY(box.receiveRemote(2, 3, {}));
+        QCOMPARE(box.onTimer(), 1);
+        QCOMPARE(box.onTimer(), 1);
+        QCOMPARE(box.behind(), 0);
     }
 
     void bundleThatDoesNotFollowIsIgnored_data()

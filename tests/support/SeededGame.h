@@ -2,8 +2,9 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A virtual-time game whose hole draws from the real generator, whose state rollback saves and restores; with the
-// random arenas and scripts that the battle tests play.
+// A virtual-time game whose hole draws from the real generator, seeded as given, whose state rollback saves and
+// restores; the one headless game of the tests and the benchmarks, with the random arenas and scripts that the battle
+// tests play.
 #pragma once
 
 #include "arena/Arena.h"
@@ -19,13 +20,14 @@
 
 struct SeededGame
 {
-    arena::ArenaForm &arena(const arena::ArenaRow &row) { return program.form(row); }
+    explicit SeededGame(std::uint64_t seed = 0) : random(seed) {}
+    arena::ArenaForm &arena(const arena::ArenaRow &row = arena::Form1) { return program.form(row); }
     void advanceMs(std::int64_t ms) { clock.advanceMs(ms); }
 
     doubles::VirtualScheduler clock;
     doubles::RecordingMessageBox messages{clock};
     runtime::FilePictureLoader pictures;
-    runtime::MixingRandom random{0};
+    runtime::MixingRandom random;
     doubles::FixedTimeOfDay timeOfDay;
     doubles::RecordingCountingLoop countingLoop;
     doubles::RecordingShell shell;

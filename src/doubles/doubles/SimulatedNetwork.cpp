@@ -42,6 +42,7 @@ public:
     Handlers m_handlers;
     std::multimap<runtime::Nanos, Item> m_inbox; // by the time it arrives
     runtime::Nanos m_lastReliable = 0;          // reliable messages arrive in order
+    runtime::Nanos m_lastSent = 0;              // the latest sending time of a message delivered here
 };
 
 SimulatedNetwork::SimulatedNetwork(const runtime::Scheduler &clock, LinkConditions conditions, std::uint64_t seed)
@@ -79,7 +80,7 @@ void SimulatedNetwork::carry(End &from, runtime::Network::Bytes bytes, runtime::
         return;
     End &to = other(from);
     const runtime::Nanos sent = m_clock.now();
-    Item item{std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+    Item item{std::vector<std::uint8_t>(bytes.begin(), bytes.end()), false, sent};
     if (delivery == runtime::Network::Delivery::Reliable) {
         to.m_lastReliable = std::max(to.m_lastReliable, sent + m_conditions.oneWayMs * nanosPerMs);
         to.m_inbox.emplace(to.m_lastReliable, std::move(item));
@@ -100,7 +101,7 @@ void SimulatedNetwork::closeFrom(End &from)
         return;
     End &to = other(from);
     to.m_lastReliable = std::max(to.m_lastReliable, m_clock.now() + m_conditions.oneWayMs * nanosPerMs);
-    to.m_inbox.emplace(to.m_lastReliable, Item{{}, true});
+    to.m_inbox.emplace(to.m_lastReliable, Item{{}, true, m_clock.now()});
 }
 
 void SimulatedNetwork::admitFirst(End &host, Item item)
@@ -113,8 +114,8 @@ void SimulatedNetwork::admitFirst(End &host, Item item)
     End &joiner = *m_ends[1];
     const runtime::Nanos arrives = m_clock.now() + m_conditions.oneWayMs * nanosPerMs;
     if (!admission.reply.empty())
-        joiner.m_inbox.emplace(arrives, Item{admission.reply});
-    joiner.m_inbox.emplace(arrives, Item{{}, true});
+        joiner.m_inbox.emplace(arrives, Item{admission.reply, false, m_clock.now()});
+    joiner.m_inbox.emplace(arrives, Item{{}, true, m_clock.now()});
     m_refused = true;
 }
 
@@ -123,6 +124,8 @@ void SimulatedNetwork::deliver(End &to)
     while (!to.m_inbox.empty() && to.m_inbox.begin()->first <= m_clock.now() && !to.m_closed && !to.m_lost) {
         Item item = std::move(to.m_inbox.begin()->second);
         to.m_inbox.erase(to.m_inbox.begin());
+        m_reordered += item.sent < to.m_lastSent ? 1 : 0;
+        to.m_lastSent = std::max(to.m_lastSent, item.sent);
         if (item.lost) {
             to.m_lost = true;
             if (to.m_handlers.lost)

@@ -37,6 +37,8 @@ public:
     void cut() { m_cut = true; }
     // Whether the host has admitted the joiner.
     bool admitted() const { return m_admitted; }
+    // Messages, either way, that arrived after one sent later than them.
+    std::int64_t reordered() const { return m_reordered; }
 
 private:
     class End;
@@ -44,6 +46,7 @@ private:
     {
         std::vector<std::uint8_t> bytes;
         bool lost = false; // the other end closed
+        runtime::Nanos sent = 0;
     };
     void carry(End &from, runtime::Network::Bytes bytes, runtime::Network::Delivery delivery);
     void closeFrom(End &from);
@@ -59,6 +62,7 @@ private:
     bool m_cut = false;
     bool m_admitted = false;
     bool m_refused = false;
+    std::int64_t m_reordered = 0;
 };
 
 } // namespace doubles

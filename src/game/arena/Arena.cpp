@@ -132,7 +132,8 @@ Seat ArenaForm::seatAt(runtime::Image ArenaForm::*picture)
     runtime::Image &paddle = this->*picture;
     return {*this, Timer1, imgBall, ballDir, imgBlackHole, paddle, seated->towards, Height() - bottomWallMargin,
             paddleTopReset, paddleBottomReset, m_rules.keyStep,
-            [this, &paddle](int sign) { stepPaddle(paddle, sign); }, &imgStars};
+            [this, &paddle](int sign) { stepPaddle(paddle, sign); }, &imgStars,
+            picture == &ArenaForm::imgP1 ? &imgP2 : &imgP1};
 }
 
 void ArenaForm::addBackdrop()

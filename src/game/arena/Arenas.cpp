@@ -52,13 +52,15 @@ ArenaRules practiceFor(const Players &)
 
 } // namespace
 
-const Pace computerPace{75, 150, 450};
+const Pace computerPace{25, 140, 500};
 
-// Each level at Interval 10 and at 100: its pace (ms), then its aim errors, in twips per 1000 twips of path, per
-// wall, and near the paddle (tuned with bench/bench_computer, docs/PERFORMANCE.md).
-const Level easyLevel{10, {{75, 300, 525}, 150, 150, 0}, 100, {{75, 300, 600}, 150, 150, 300}};
-const Level normalLevel{10, {computerPace, 120, 80, 100}, 100, {computerPace, 80, 80, 350}};
-const Level hardLevel{10, {{50, 100, 300}, 30, 30, 0}, 100, {{50, 100, 420}, 30, 30, 250}};
+// Each level at Interval 10, at 100 and, for normal at 20 and for hard at 50: its pace (ms), then its aim errors, in
+// twips per 1000 twips of path, per wall, and near the paddle (tuned with bench/bench_computer, docs/PERFORMANCE.md).
+const Level easyLevel{10, {{50, 260, 550}, 150, 150, 150}, 100, {{50, 300, 600}, 150, 150, 200}};
+const Level normalLevel{10, {computerPace, 100, 100, 100}, 100, {{25, 150, 475}, 80, 80, 200},
+                        20, {{25, 145, 560}, 94, 94, 130}};
+const Level hardLevel{10, {{20, 90, 300}, 30, 30, 0}, 100, {{20, 100, 420}, 30, 30, 160},
+                      50, {{20, 100, 390}, 30, 30, 220}};
 
 const Level &levelOf(ComputerLevel level)
 {

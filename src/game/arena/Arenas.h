@@ -39,8 +39,8 @@ extern const ArenaRules twoPlayerRules;
 extern const ArenaRules againstComputerRules;
 extern const ArenaRules practiceRules;
 
-// The computer's pace at the normal level: a look every 75 ms, a move at most every other look (6.7 a second), each
-// answering what it saw six looks (450 ms) before.
+// The computer's pace at the normal level at the quickest game speeds: a look every 25 ms, a move at most every 140 ms
+// (about 7 a second), each answering what it saw 500 ms before.
 extern const Pace computerPace;
 
 // The computer's levels, chosen with bench/bench_computer against three models of a person (docs/PERFORMANCE.md):

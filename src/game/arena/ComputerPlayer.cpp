@@ -94,12 +94,21 @@ float readyForAThrow(const Seat &seat, float takenAt)
     return std::abs(up - now) <= std::abs(down - now) ? up : down;
 }
 
+// A long rally tires: its near error grows by itself in this time of one rally, from when the ball was last put in
+// play, as a person's attention drifts.
+constexpr std::int64_t tiringMs = 40'000;
+
+constexpr std::uint64_t reactionSalt = 0x5eedULL << 40;
+constexpr std::uint64_t paceSalt = 0xfaceULL << 40;
+
 // A share from -1 to +1 drawn from what it sees, the same for the same sight: the computer's own chance, apart from
 // the game's random source, so a battle stays a function of the hole's seed and the keys.
-float offFrom(const Sight &seen)
+// Another such share for another choice is drawn with another salt.
+float offFrom(const Sight &seen, std::uint64_t salt = 0)
 {
     std::uint64_t z = std::uint64_t(std::bit_cast<std::uint32_t>(seen.left)) << 32
         | (std::bit_cast<std::uint32_t>(seen.top) ^ std::uint32_t(seen.dir) << 28);
+    z ^= salt ^ std::uint64_t(std::bit_cast<std::uint32_t>(seen.opponentTop)) << 13;
     // splitmix64's finaliser
     z += 0x9e3779b97f4a7c15ULL;
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
@@ -116,13 +125,14 @@ float between(float atFast, float atSlow, double share)
 
 } // namespace
 
-Skill skillAt(const Level &level, std::int32_t interval)
+namespace {
+
+// The skill between two points of a level, on a log scale of the Interval, held beyond them.
+Skill skillBetween(std::int32_t fastest, const Skill &a, std::int32_t slowest, const Skill &b, std::int32_t interval)
 {
-    const double fast = std::log(double(std::max(level.fast, 1)));
-    const double slow = std::log(double(std::max(level.slow, level.fast + 1)));
+    const double fast = std::log(double(std::max(fastest, 1)));
+    const double slow = std::log(double(std::max(slowest, fastest + 1)));
     const double share = std::clamp((std::log(double(std::max(interval, 1))) - fast) / (slow - fast), 0.0, 1.0);
-    const Skill &a = level.atFast;
-    const Skill &b = level.atSlow;
     const auto ms = [&](std::int32_t Pace::*field) {
         return std::int32_t(std::lround(between(float(a.pace.*field), float(b.pace.*field), share)));
     };
@@ -130,9 +140,20 @@ Skill skillAt(const Level &level, std::int32_t interval)
             between(a.wallError, b.wallError, share), between(a.nearError, b.nearError, share)};
 }
 
+} // namespace
+
+Skill skillAt(const Level &level, std::int32_t interval)
+{
+    if (level.middle <= level.fast || level.middle >= level.slow)
+        return skillBetween(level.fast, level.atFast, level.slow, level.atSlow, interval);
+    if (interval <= level.middle)
+        return skillBetween(level.fast, level.atFast, level.middle, level.atMiddle, interval);
+    return skillBetween(level.middle, level.atMiddle, level.slow, level.atSlow, interval);
+}
+
 Sight sightFrom(const Seat &seat)
 {
-    return {seat.ball.Left(), seat.ball.Top(), seat.ballDir};
+    return {seat.ball.Left(), seat.ball.Top(), seat.ballDir, seat.opponent ? seat.opponent->Top() : 0};
 }
 
 bool hiddenFrom(const Seat &seat)
@@ -185,28 +206,43 @@ void ComputerPlayer::takeSkill()
 {
     m_skill = skillAt(m_level, m_seat.tick.Interval());
     const std::int32_t look = std::max(m_skill.pace.look, 1);
-    m_delay = (std::max(m_skill.pace.reaction, 0) + look - 1) / look;
-    m_pace = std::max((m_skill.pace.moveEvery + look - 1) / look, 1);
+    const auto reaction = std::int32_t(std::lround(float(std::max(m_skill.pace.reaction, 0))
+                                                   * (1 + paceSpread * m_reactionShare)));
+    m_delay = (reaction + look - 1) / look;
+    const auto moveEvery = std::int32_t(std::lround(float(std::max(m_skill.pace.moveEvery, 0))
+                                                    * (1 + paceSpread * m_paceShare)));
+    m_pace = std::max((moveEvery + look - 1) / look, 1);
     if (m_timer.Interval() != look)
         m_timer.setInterval(look);
 }
 
 // Each look sees the ball now, unless a star field hides it; the paddle answers the look taken the delay before, at
-// most once in its pace. It knows where its own paddle stands now, as a player knows the keys it has pressed.
+// most once in its pace. Its reaction and pace vary from one turn of the ball it answers to the next, as a person's
+// do. It knows where its own paddle stands now, as a player knows the keys it has pressed.
 void ComputerPlayer::look()
 {
     if (!gameGoesOn(m_seat)) {
         // Nothing is answered across a pause: when the game goes on again the delay starts afresh.
         m_seen.clear();
+        m_rallyMs = 0;
         return;
     }
+    m_rallyMs += m_timer.Interval();
     takeSkill();
     m_seen.push_back(hiddenFrom(m_seat) ? std::nullopt : std::optional<Sight>(sightFrom(m_seat)));
     m_sinceMove = std::min(m_sinceMove + 1, m_pace);
+    // A quicker reaction than the last skips the looks between; a slower one waits for them.
+    while (int(m_seen.size()) > m_delay + 1)
+        m_seen.pop_front();
     if (int(m_seen.size()) <= m_delay)
         return;
     const std::optional<Sight> seen = m_seen.front();
     m_seen.pop_front();
+    // A turn it answers sets how quickly it answers and moves from then on.
+    if (seen && m_lastSeen && seen->dir != m_lastSeen->dir) {
+        m_reactionShare = offFrom(*seen, reactionSalt);
+        m_paceShare = offFrom(*seen, paceSalt);
+    }
     const float off = wanted(seen) - m_seat.paddle.Top();
     if (m_sinceMove < m_pace || std::abs(off) <= m_seat.keyStep / 2)
         return;
@@ -222,7 +258,8 @@ float ComputerPlayer::wanted(const std::optional<Sight> &seen)
     if (!m_lastSeen || m_lastSeen->dir != seen->dir)
         m_off = offFrom(*seen);
     m_lastSeen = seen;
-    m_estimate = foreseenTop(m_seat, *seen, {m_skill.aimError, m_skill.wallError, m_off, m_skill.nearError});
+    const float tired = 1 + float(m_rallyMs) / float(tiringMs);
+    m_estimate = foreseenTop(m_seat, *seen, {m_skill.aimError, m_skill.wallError, m_off, m_skill.nearError * tired});
     return *m_estimate;
 }
 

@@ -35,14 +35,16 @@ struct Seat
     float keyStep;
     std::function<void(int sign)> step; // one key step of the paddle: -1 up, +1 down
     const std::deque<runtime::Image> *cover = nullptr; // the opaque pictures in front of the ball, if any
+    const runtime::Image *opponent = nullptr;          // the paddle at the other side, if one plays there
 };
 
-// What a player sees of the ball at one look: its place and direction.
+// What a player sees of the ball at one look: its place and direction; and where the other paddle stands.
 struct Sight
 {
     float left;
     float top;
     BallDir dir;
+    float opponentTop = 0;
 };
 
 Sight sightFrom(const Seat &seat);
@@ -74,6 +76,10 @@ struct Aim
 // grows with the path and the walls still to come, from its near error. A throw of the hole and a ball going away are judged as above.
 float foreseenTop(const Seat &seat, const Sight &seen, const Aim &aim);
 
+// How much the computer's reaction and key rate vary from one turn of the ball it sees to the next, either way, as a
+// share of its level's, as a person's do.
+constexpr float paceSpread = 0.2f;
+
 // The computer's skill at a game speed (the arena's Interval), from its level.
 Skill skillAt(const Level &level, std::int32_t interval);
 
@@ -100,6 +106,9 @@ private:
     int m_delay;         // looks between seeing and answering
     int m_pace;          // looks from one move to the next
     int m_sinceMove;     // looks since the last move, up to m_pace
+    float m_reactionShare = 0;   // where its reaction stands this time between its quickest and slowest, -1 to +1
+    float m_paceShare = 0;       // and its key rate
+    std::int64_t m_rallyMs = 0;  // how long the ball has been in play
     std::deque<std::optional<Sight>> m_seen; // the looks not answered yet, oldest first; none while hidden
     std::optional<Sight> m_lastSeen;         // the last sight it answered
     float m_off = 0;                         // its aim's share of its error, drawn at each turn of the ball it sees

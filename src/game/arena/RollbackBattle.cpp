@@ -9,6 +9,7 @@
 #include "StampedRun.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace arena {
@@ -26,6 +27,7 @@ StampedInput RollbackBattle::pressLocal(Step step)
 {
     const StampedInput input{m_localThrough + 1, m_local, step};
     m_inputs[input.tick].push_back(input);
+    m_keyPending = true;
     return input;
 }
 
@@ -63,7 +65,8 @@ bool RollbackBattle::advance()
         return false;
     const Tick next = present() + 1;
     m_localThrough = std::max(m_localThrough, next + m_delay);
-    if (next > m_remoteThrough + maxPrediction || !mayRun(next)) {
+    m_hold = holdAt(next);
+    if (m_hold != Hold::None) {
         ++m_counts.waits;
         return false;
     }
@@ -72,6 +75,78 @@ bool RollbackBattle::advance()
     if (m_syncCheck > 0)
         checkSync();
     return true;
+}
+
+int RollbackBattle::onTimer()
+{
+    if (m_over)
+        return 0;
+    ++m_due;
+    if (runsAhead()) {
+        --m_due;
+        ++m_counts.inStepWaits;
+        m_hold = Hold::InStep;
+    }
+    int ran = 0;
+    while (present() < m_due && advance()) {
+        ++ran;
+        if (present() == m_exitTick) {
+            m_due = present(); // the box held the timer
+            break;
+        }
+    }
+    if (m_hold == Hold::AfterBox)
+        m_due = present(); // the battle holds until both players have answered the box
+    m_counts.caughtUp += std::max(0, ran - 1);
+    if (ran > 0)
+        m_keyPending = false;
+    return ran;
+}
+
+// Our lead (our final ticks beyond his that we have) less his (his beyond ours that he had) is twice how far we run
+// ahead of him, whatever the network's delay; over each window we hold back that many ticks, one a tick of the
+// timer. A box holds both games on their own, so it starts the count afresh.
+bool RollbackBattle::runsAhead()
+{
+    if (m_remoteLeadAt < 0 || m_hold == Hold::Box || m_hold == Hold::AfterBox || m_exitTick == present()) {
+        m_leadSamples = m_leadSum = 0;
+        m_holdBack = 0;
+        return false;
+    }
+    const Tick lead = m_localThrough - m_remoteThrough;
+    if (++m_leadSamples > 0)
+        m_leadSum += lead - m_remoteLead;
+    if (m_leadSamples == inStepWindow) {
+        m_holdBack = std::max(0, (2 * m_leadSum + inStepWindow) / (4 * inStepWindow)); // from three quarters of a tick
+        // The other game sees a hold only a round trip later (our lead and his together): judge again after that.
+        m_leadSamples = m_holdBack > 0 ? -std::clamp(lead + m_remoteLead, 0, 2 * maxPrediction) : 0;
+        m_leadSum = 0;
+    }
+    if (m_holdBack == 0 || m_keyPending)
+        return false; // a key released since the last tick shows first
+    --m_holdBack;
+    return true;
+}
+
+void RollbackBattle::receiveRemoteProgress(Tick through, Tick acknowledged)
+{
+    const Tick reach = maxPrediction + m_delay + 1;
+    if (through < m_remoteLeadAt || acknowledged < 0 || acknowledged > m_localThrough
+        || std::abs(through - acknowledged) > reach)
+        return;
+    m_remoteLeadAt = through;
+    m_remoteLead = through - acknowledged;
+}
+
+RollbackBattle::Hold RollbackBattle::holdAt(Tick tick) const
+{
+    if (tick > m_remoteThrough + maxPrediction)
+        return Hold::TooFarAhead;
+    if (tick <= m_remoteThrough)
+        return Hold::None;
+    if (tick == m_exitTick + 1)
+        return Hold::AfterBox;
+    return m_arena.exitDue() ? Hold::Box : Hold::None;
 }
 
 // A tick whose remote steps are not all known may run on a prediction, unless it would take an exit or follows one.

@@ -72,15 +72,17 @@ struct Skill
     float nearError = 0;
 };
 
-// The computer's level: its skill at a quick game (Interval fast or less) and at a slow one (Interval slow or more);
-// between the two its pace and errors go from one to the other on a log scale of the Interval, as a person's skill
-// depends on the game speed.
+// The computer's level: its skill at a quick game (Interval fast or less) and at a slow one (Interval slow or more),
+// and, if middle is above fast and below slow, at Interval middle; between two of them its pace and errors go from one
+// to the other on a log scale of the Interval, as a person's skill depends on the game speed.
 struct Level
 {
     std::int32_t fast;
     Skill atFast;
     std::int32_t slow;
     Skill atSlow;
+    std::int32_t middle = 0;
+    Skill atMiddle = {};
 };
 
 // The levels a player chooses on the command line.

@@ -64,7 +64,7 @@ void NetworkSession::Timer1_Timer()
         stop(unreachableSentence);
     if (!battling())
         return;
-    if (nowMs() - m_heardMs > silenceMs)
+    if (nowMs() - m_heardMs > silenceMs && !m_battle->over()) // after the end the other may close his arena
         peerLeft();
     else
         sendProgress();
@@ -89,7 +89,8 @@ Stage NetworkSession::stage() const
 arena::RemoteDriver *NetworkSession::attach(arena::ArenaForm &arena)
 {
     auto *random = dynamic_cast<runtime::RandomMemory *>(&runtime().random);
-    if (m_ended || !random || !m_joined || (!m_play.hosting && m_arena != &arena))
+    if (m_closed || !random || !m_joined || (!m_play.hosting && m_arena != &arena) ||
+        (m_play.hosting && battling()))
         return nullptr;
     if (m_play.hosting) {
         m_seed = random->state();
@@ -98,6 +99,9 @@ arena::RemoteDriver *NetworkSession::attach(arena::ArenaForm &arena)
     m_arena = &arena;
     const arena::PaddleSide local = m_play.hosting ? arena::PaddleSide::P1 : arena::PaddleSide::P2;
     m_battle = std::make_unique<arena::RollbackBattle>(arena, *random, arena::startOf(arena, m_seed), local);
+    m_peerHas = 0;
+    m_ended = false;
+    m_toldOver = false;
     m_heardMs = nowMs();
     return this;
 }
@@ -106,8 +110,8 @@ void NetworkSession::tick()
 {
     if (!battling())
         return;
-    m_battle->advance();
-    if (m_battle->over() && !m_toldOver && m_play.battleOver) {
+    m_battle->onTimer();
+    if (m_battle && m_battle->over() && !m_toldOver && m_play.battleOver) {
         m_toldOver = true;
         m_play.battleOver(m_battle->confirmed(), m_battle->confirmedChecksum(m_battle->confirmed()).value_or(0));
     }
@@ -121,10 +125,16 @@ void NetworkSession::localStep(arena::Step step)
         m_battle->pressLocal(step);
 }
 
+// Closing the arena mid-battle leaves the battle; after its end, or after the battle stopped, it only makes way for
+// the next battle. Either way the session stays, so that the host's next Do Battle plays again.
 void NetworkSession::arenaClosed()
 {
+    if (battling() && !m_battle->over()) {
+        send(Leave{}, Delivery::Reliable);
+        m_ended = true;
+    }
     m_arena = nullptr;
-    leave();
+    m_battle.reset();
 }
 
 // What the other game lacks of our steps, and the checksum of our last confirmed tick.
@@ -167,7 +177,7 @@ runtime::Network::Admission NetworkSession::admit(runtime::Network::Bytes bytes)
 void NetworkSession::receive(runtime::Network::Bytes bytes)
 {
     const Parsed parsed = parse(bytes, m_play.joinCode, m_play.gameVersion);
-    if (!parsed.message || m_ended)
+    if (!parsed.message || m_closed)
         return;
     m_heardMs = nowMs();
     m_joined = true; // only the admitting host's messages reach a joiner
@@ -184,7 +194,8 @@ void NetworkSession::receive(runtime::Network::Bytes bytes)
 
 void NetworkSession::take(const Inputs &inputs)
 {
-    if (!m_battle)
+    // A message that acknowledges ticks of ours not yet played was sent in an earlier battle.
+    if (!battling() || inputs.acknowledged > m_battle->localThrough())
         return;
     m_peerHas = std::max(m_peerHas, inputs.acknowledged);
     const arena::PaddleSide remote = m_play.hosting ? arena::PaddleSide::P2 : arena::PaddleSide::P1;
@@ -192,11 +203,12 @@ void NetworkSession::take(const Inputs &inputs)
     for (const Inputs::Stamped &stamped : inputs.steps)
         steps.push_back({stamped.tick, remote, stamped.step});
     m_battle->receiveRemote(inputs.after, inputs.through, steps);
+    m_battle->receiveRemoteProgress(inputs.through, inputs.acknowledged);
 }
 
 void NetworkSession::take(const Checksum &checksum)
 {
-    if (!m_battle)
+    if (!battling())
         return;
     const auto mine = m_battle->confirmedChecksum(checksum.tick);
     if (!mine || *mine == checksum.sum)
@@ -205,11 +217,14 @@ void NetworkSession::take(const Checksum &checksum)
     stop(mismatchSentence);
 }
 
-// The joiner opens the two-player arena at the host's speed; its battle starts at the arena's first tick.
+// The joiner opens the two-player arena at the host's speed; its battle starts at the arena's first tick. An arena
+// of an earlier battle, ended or stopped, is closed first, so that the new battle starts from a fresh one.
 void NetworkSession::take(const Start &start)
 {
-    if (m_play.hosting || m_arena)
+    if (m_play.hosting || (battling() && !m_battle->over()))
         return;
+    if (m_arena)
+        program().closeBox(*m_arena);
     m_seed = start.seed;
     m_arena = &program().form(arena::Form1);
     m_arena->Show();
@@ -221,6 +236,7 @@ void NetworkSession::take(const Refused &refused)
     if (m_play.hosting)
         return;
     m_ended = true;
+    m_closed = true; // the host has dropped this game
     tell(refused.why == Refused::Why::WrongCode ? wrongCodeSentence : otherVersionSentence);
 }
 
@@ -238,14 +254,15 @@ void NetworkSession::peerLeft()
         program().form<screens::Form2>().Show();
 }
 
-// The arena stops where it is, and the player reads why.
+// The arena stops where it is, and the player reads why; the host's closes, so that his next Do Battle opens a
+// fresh one.
 void NetworkSession::stop(const QString &sentence)
 {
     m_ended = true;
     if (m_arena) {
         m_arena->Timer1.setEnabled(false);
         if (m_play.hosting)
-            m_arena->setVisible(false);
+            program().closeBox(*m_arena);
     }
     tell(sentence);
 }

@@ -33,8 +33,8 @@ struct NetworkPlay
     bool hosting = false; // the host plays Torvak, the joiner Melzin
     std::uint32_t joinCode = 0;
     std::string gameVersion;
-    // Told once, when this game's battle has ended: its last tick, which both games have confirmed, and the checksum
-    // of the state after it, which the two games agree on when they played the same battle.
+    // Told once a battle, when it has ended: its last tick, which both games have confirmed, and the checksum of the
+    // state after it, which the two games agree on when they played the same battle.
     std::function<void(arena::Tick last, std::uint64_t checksum)> battleOver;
 };
 
