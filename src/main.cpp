@@ -69,6 +69,15 @@ runtime::Network *joinOverUdp(std::unique_ptr<runtime::UdpNetwork> &network, con
     return network.get();
 }
 
+// At a battle's end each game says on standard output, in one line, its last tick and that tick's checksum: two games
+// that played the same battle say the same.
+void printBattleOver(arena::Tick last, std::uint64_t checksum)
+{
+    std::printf("Network battle over: tick %d, checksum %016llx\n", int(last),
+                static_cast<unsigned long long>(checksum));
+    std::fflush(stdout);
+}
+
 // Opens the host's or the joiner's window beside the game's own; the host also says on standard output where it
 // listens and its join code, in one line.
 void openNetworkPlay(runtime::Program &program, const startup::Choices &choices,
@@ -77,7 +86,7 @@ void openNetworkPlay(runtime::Program &program, const startup::Choices &choices,
     std::random_device entropy;
     auto &play = program.module<netplay::NetworkPlay>();
     play = {network.get(), choices.network == startup::NetworkRole::Host,
-            netplay::codeFromBits((std::uint64_t(entropy()) << 32) ^ entropy()), build::version};
+            netplay::codeFromBits((std::uint64_t(entropy()) << 32) ^ entropy()), build::version, printBattleOver};
     if (play.hosting) {
         program.module<netplay::Hosting>() = {network->port(), runtime::UdpNetwork::localAddresses()};
         program.form<netplay::NetworkSession>();

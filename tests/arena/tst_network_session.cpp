@@ -37,7 +37,8 @@ struct Game
         : clock(clock), messages(clock), random(seed),
           program({clock, messages, pictures, random, timeOfDay, countingLoop, shell, nullptr, QStringLiteral(".")})
     {
-        program.module<netplay::NetworkPlay>() = {&network, hosting, code, std::move(version)};
+        program.module<netplay::NetworkPlay>() = {&network, hosting, code, std::move(version),
+                                                  [this](Tick last, std::uint64_t sum) { ends.append({last, sum}); }};
         program.form<NetworkSession>();
     }
     NetworkSession &session() { return program.form<NetworkSession>(); }
@@ -61,6 +62,7 @@ struct Game
     doubles::RecordingCountingLoop countingLoop;
     doubles::RecordingShell shell;
     runtime::Program program;
+    QList<std::pair<Tick, std::uint64_t>> ends; // what the game told at the battle's end: last tick, checksum
 };
 
 struct Battle
@@ -150,7 +152,8 @@ private slots:
         QVERIFY(b.waitFor([&] { return b.host.present() > hostBox + 5 && b.joiner.present() > hostBox + 5; }));
     }
 
-    // Played to its end with nobody at the keys, the battle shows both games the same boxes and the same victory.
+    // Played to its end with nobody at the keys, the battle shows both games the same boxes and the same victory,
+    // and each game tells once of the same last tick and checksum.
     void bothSeeTheSameEnd()
     {
         Battle b;
@@ -165,6 +168,10 @@ private slots:
         QVERIFY(b.host.program.isLoaded<victory::Form5>() != b.host.program.isLoaded<victory::Form6>());
         QCOMPARE(b.joiner.program.isLoaded<victory::Form5>(), b.host.program.isLoaded<victory::Form5>());
         QCOMPARE(b.joiner.program.isLoaded<victory::Form6>(), b.host.program.isLoaded<victory::Form6>());
+        QCOMPARE(b.host.ends.size(), 1);
+        QCOMPARE(b.host.ends.front().first, b.host.session().battle()->confirmed());
+        QCOMPARE(b.host.ends.front().second, checksumOf(b.host.session().battle()->presentState()));
+        QCOMPARE(b.joiner.ends, b.host.ends);
     }
 
     void aPlayerWhoLeavesIsReportedWithinFiveSeconds_data()

@@ -50,11 +50,11 @@ struct Pair
 {
     Pair() : net(clock, {25, 0, 0, 0}), host(clock, 7), joiner(clock, 99)
     {
-        host.program.module<NetworkPlay>() = {&net.host(), true, theCode, "1.0"};
+        host.program.module<NetworkPlay>() = {&net.host(), true, theCode, "1.0", {}};
         host.program.module<Hosting>() = {27182, {QStringLiteral("192.168.1.20"), QStringLiteral("127.0.0.1")}};
         host.program.form<NetworkSession>();
         host.program.form<HostWindow>().Show();
-        joiner.program.module<NetworkPlay>() = {nullptr, false, 0, "1.0"};
+        joiner.program.module<NetworkPlay>() = {nullptr, false, 0, "1.0", {}};
         joiner.program.module<Connector>().join = [this](const HostAddress &address, QString *problem) {
             asked = address.text();
             if (refuse.isEmpty())

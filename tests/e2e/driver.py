@@ -49,7 +49,8 @@ again ends the last game and starts another; game.driver is the back end, game.l
                                                      .crop(...)), taken only once the window has painted; with
                                                      shows, once shows(picture) holds (the last one when it never
                                                      does)
-    Process   wait_exit(timeout=30)                  the exit status; pid; error_output(); note(text) prints a line
+    Process   wait_exit(timeout=30)                  the exit status; pid; error_output() and output(), what it has
+                                                     written on standard error and output; note(text) prints a line
                                                      with the seconds since the start
 
 check(condition, message) fails the test; wait_until(condition, timeout) waits for a condition, never for a time.
@@ -373,8 +374,8 @@ def copy_pictures(source, folder):
 
 class Game:
     """The program started on a driver in a folder of its own that holds its picture files (or in the folder cwd),
-    with its standard error kept; run as the driver's user, from a copy in that folder, when the driver has one;
-    under a wrapper (a command that runs it as its child, strace for example) when given. Its notes go to log."""
+    with its standard output and error kept; run as the driver's user, from a copy in that folder, when the driver has
+    one; under a wrapper (a command that runs it as its child, strace for example) when given. Its notes go to log."""
 
     def __init__(self, driver, program, cwd=None, env=None, args=(), wrapper=(), log=sys.stdout):
         self.driver = driver
@@ -396,6 +397,7 @@ class Game:
         game_env.update(driver.game_env())
         game_env.update(env or {})
         self.stderr = open(os.path.join(self.workdir, "stderr.txt"), "w+")
+        self.stdout = open(os.path.join(self.workdir, "stdout.txt"), "w+")
         self.painted = set()
         self.proc = None
         self.started = time.monotonic()
@@ -405,7 +407,7 @@ class Game:
         for _ in range(50):
             try:
                 self.proc = subprocess.Popen([*wrapper, program, *args], cwd=cwd or self.workdir, env=game_env,
-                                             stdout=subprocess.DEVNULL, stderr=self.stderr, **as_user(driver.user))
+                                             stdout=self.stdout, stderr=self.stderr, **as_user(driver.user))
                 break
             except OSError as error:
                 # A child forked by another thread while the copy was open holds it until that child execs.
@@ -558,6 +560,11 @@ class Game:
         with open(self.stderr.name, errors="replace") as f:
             return f.read()
 
+    def output(self):
+        """What the game has written on its standard output so far."""
+        with open(self.stdout.name, errors="replace") as f:
+            return f.read()
+
     def close(self):
         """Ends the game if it still runs, removes its folder and gives back what it wrote on standard error (once:
         a second close gives back nothing)."""
@@ -568,6 +575,7 @@ class Game:
             self.proc.wait()
         text = self.error_output()
         self.stderr.close()
+        self.stdout.close()
         shutil.rmtree(self.workdir, ignore_errors=True)
         return self.driver.filter_errors(text)
 

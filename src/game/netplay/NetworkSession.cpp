@@ -101,6 +101,7 @@ arena::RemoteDriver *NetworkSession::attach(arena::ArenaForm &arena)
     m_battle = std::make_unique<arena::RollbackBattle>(arena, *random, arena::startOf(arena, m_seed), local);
     m_peerHas = 0;
     m_ended = false;
+    m_toldOver = false;
     m_heardMs = nowMs();
     return this;
 }
@@ -110,6 +111,10 @@ void NetworkSession::tick()
     if (!battling())
         return;
     m_battle->onTimer();
+    if (m_battle && m_battle->over() && !m_toldOver && m_play.battleOver) {
+        m_toldOver = true;
+        m_play.battleOver(m_battle->confirmed(), m_battle->confirmedChecksum(m_battle->confirmed()).value_or(0));
+    }
     if (battling())
         sendProgress();
 }

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ struct NetworkPlay
     bool hosting = false; // the host plays Torvak, the joiner Melzin
     std::uint32_t joinCode = 0;
     std::string gameVersion;
+    // Told once a battle, when it has ended: its last tick, which both games have confirmed, and the checksum of the
+    // state after it, which the two games agree on when they played the same battle.
+    std::function<void(arena::Tick last, std::uint64_t checksum)> battleOver;
 };
 
 // The sentences a player reads.
@@ -106,6 +110,7 @@ private:
     bool m_greet = false;  // hosting: the admitted joiner is still to hear our hello
     QString m_lastSentence;
     bool m_ended = false; // left, lost, refused or out of step: nothing more is played
+    bool m_toldOver = false;
     bool m_closed = false;
 };
 
