@@ -16,6 +16,7 @@
 #include "runtime/Program.h"
 #include "runtime/Random.h"
 #include "screens/Options.h"
+#include "support/SeededGame.h"
 #include "victory/VictoryForms.h"
 
 #include <QTest>
@@ -30,12 +31,11 @@ constexpr std::uint32_t hostCode = 0x0BADCAFE;
 const std::string hostVersion = "2.0";
 
 // One game of the two, on the shared clock.
-struct Game
+struct Game : GameOnClock
 {
     Game(doubles::VirtualScheduler &clock, runtime::Network &network, bool hosting, std::uint32_t code,
          std::string version, std::uint64_t seed)
-        : clock(clock), messages(clock), random(seed),
-          program({clock, messages, pictures, random, timeOfDay, countingLoop, shell, nullptr, QStringLiteral(".")})
+        : GameOnClock(clock, seed)
     {
         program.module<netplay::NetworkPlay>() = {&network, hosting, code, std::move(version),
                                                   [this](Tick last, std::uint64_t sum) { ends.append({last, sum}); }};
@@ -54,14 +54,6 @@ struct Game
         program.click(options.cmdOk);
     }
 
-    doubles::VirtualScheduler &clock;
-    doubles::RecordingMessageBox messages;
-    runtime::FilePictureLoader pictures;
-    runtime::MixingRandom random;
-    doubles::FixedTimeOfDay timeOfDay;
-    doubles::RecordingCountingLoop countingLoop;
-    doubles::RecordingShell shell;
-    runtime::Program program;
     QList<std::pair<Tick, std::uint64_t>> ends; // what the game told at the battle's end: last tick, checksum
 };
 
@@ -81,6 +73,11 @@ struct Battle
         return condition();
     }
     bool bothBattling() { return host.session().battling() && joiner.session().battling(); }
+    // The last tick both games have confirmed.
+    Tick bothConfirmed()
+    {
+        return std::min(host.session().battle()->confirmed(), joiner.session().battle()->confirmed());
+    }
     void start()
     {
         QVERIFY(waitFor([&] { return net.admitted(); }));
@@ -119,13 +116,13 @@ private slots:
         b.joiner.program.keyUp(b.joiner.arena(), runtime::keyUp, 0);
         const Tick from = b.host.present();
         QVERIFY(b.waitFor([&] {
-            return std::min(b.host.session().battle()->confirmed(), b.joiner.session().battle()->confirmed())
+            return b.bothConfirmed()
                 > from + 5;
         }));
         QCOMPARE(b.joiner.arena().imgP1.Top(), torvakTop + b.host.arena().rules().keyStep);
         QCOMPARE(b.host.arena().imgP1.Top(), b.joiner.arena().imgP1.Top());
         QCOMPARE(b.host.arena().imgP2.Top(), b.joiner.arena().imgP2.Top());
-        const Tick both = std::min(b.host.session().battle()->confirmed(), b.joiner.session().battle()->confirmed());
+        const Tick both = b.bothConfirmed();
         QCOMPARE(b.host.session().battle()->confirmedChecksum(both), b.joiner.session().battle()->confirmedChecksum(both));
         QVERIFY(b.host.messages.prompts().isEmpty() && b.joiner.messages.prompts().isEmpty());
     }
@@ -244,11 +241,11 @@ private slots:
         b.joiner.program.keyUp(b.joiner.arena(), runtime::keyDown, 0);
         const Tick from = b.joiner.present();
         QVERIFY(b.waitFor([&] {
-            return std::min(b.host.session().battle()->confirmed(), b.joiner.session().battle()->confirmed())
+            return b.bothConfirmed()
                 > from + 5;
         }));
         QCOMPARE(b.host.arena().imgP2.Top(), melzinTop + b.host.arena().rules().keyStep);
-        const Tick both = std::min(b.host.session().battle()->confirmed(), b.joiner.session().battle()->confirmed());
+        const Tick both = b.bothConfirmed();
         QCOMPARE(b.host.session().battle()->confirmedChecksum(both),
                  b.joiner.session().battle()->confirmedChecksum(both));
         b.clock.advanceMs(2'000);

@@ -18,13 +18,17 @@
 #include <random>
 #include <vector>
 
-struct SeededGame
+// The services and the program of a headless game on a clock it is given, its generator seeded as given: the two
+// games of a network battle share one clock.
+struct GameOnClock
 {
-    explicit SeededGame(std::uint64_t seed = 0) : random(seed) {}
+    GameOnClock(doubles::VirtualScheduler &clock, std::uint64_t seed) : clock(clock), random(seed) {}
+    GameOnClock(const GameOnClock &) = delete;
+    GameOnClock &operator=(const GameOnClock &) = delete;
     arena::ArenaForm &arena(const arena::ArenaRow &row = arena::Form1) { return program.form(row); }
     void advanceMs(std::int64_t ms) { clock.advanceMs(ms); }
 
-    doubles::VirtualScheduler clock;
+    doubles::VirtualScheduler &clock;
     doubles::RecordingMessageBox messages{clock};
     runtime::FilePictureLoader pictures;
     runtime::MixingRandom random;
@@ -33,6 +37,19 @@ struct SeededGame
     doubles::RecordingShell shell;
     runtime::Program program{
         {clock, messages, pictures, random, timeOfDay, countingLoop, shell, nullptr, QStringLiteral(".")}};
+};
+
+namespace seededgame {
+struct OwnClock
+{
+    doubles::VirtualScheduler ownClock;
+};
+} // namespace seededgame
+
+// A headless game on a clock of its own.
+struct SeededGame : seededgame::OwnClock, GameOnClock
+{
+    explicit SeededGame(std::uint64_t seed = 0) : GameOnClock(ownClock, seed) {}
 };
 
 // A state an arena may be in mid-battle: the ball anywhere in the arena, at any speed the game gives it, and any

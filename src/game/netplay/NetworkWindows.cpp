@@ -7,6 +7,7 @@
 
 #include "JoinCode.h"
 #include "runtime/Program.h"
+#include "screens/Looks.h"
 
 #include <utility>
 
@@ -21,14 +22,10 @@ constexpr float windowWidth = 5400;
 const runtime::FontSpec displayFace{QStringLiteral("Rockwell Extra Bold"), 13.5, 800};
 const runtime::FontSpec plainFace{QStringLiteral("Sans Serif"), 9.75, 700};
 
+// The game's yellow on black, in the plain face unless told.
 runtime::Label::Look yellowOnBlack(runtime::Align align, runtime::FontSpec font = plainFace)
 {
-    runtime::Label::Look look;
-    look.foreColor = Qt::yellow;
-    look.backColor = Qt::black;
-    look.align = align;
-    look.font = std::move(font);
-    return look;
+    return screens::yellowOnBlack(align, std::move(font));
 }
 
 runtime::Label::Look statusLook()

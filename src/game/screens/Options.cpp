@@ -4,6 +4,7 @@
 
 // The options window: its design values, the calibration in Form_Load and the battle start.
 #include "Options.h"
+#include "Looks.h"
 
 #include "arena/Arena.h"
 #include "arena/Arenas.h"
@@ -27,16 +28,6 @@ runtime::CommandButton::Look yellowButton()
     runtime::CommandButton::Look look;
     look.graphical = true;
     look.backColor = Qt::yellow;
-    return look;
-}
-
-runtime::Label::Look yellowOnBlack(runtime::Align align, runtime::FontSpec font = {})
-{
-    runtime::Label::Look look;
-    look.foreColor = Qt::yellow;
-    look.backColor = Qt::black;
-    look.align = align;
-    look.font = std::move(font);
     return look;
 }
 
