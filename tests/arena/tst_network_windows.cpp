@@ -19,6 +19,7 @@
 #include "runtime/Program.h"
 #include "runtime/Random.h"
 #include "screens/Options.h"
+#include "support/SeededGame.h"
 
 #include <QTest>
 #include <functional>
@@ -29,29 +30,13 @@ namespace {
 
 constexpr std::uint32_t theCode = 0x2ABCDEF1 % codeCount;
 
-struct Game
-{
-    Game(doubles::VirtualScheduler &clock, std::uint64_t seed)
-        : messages(clock), random(seed),
-          program({clock, messages, pictures, random, timeOfDay, countingLoop, shell, nullptr, QStringLiteral(".")})
-    {
-    }
-    doubles::RecordingMessageBox messages;
-    runtime::FilePictureLoader pictures;
-    runtime::MixingRandom random;
-    doubles::FixedTimeOfDay timeOfDay;
-    doubles::RecordingCountingLoop countingLoop;
-    doubles::RecordingShell shell;
-    runtime::Program program;
-};
-
 // A host as the program opens it, and a joiner whose window reaches it over the simulated network.
 struct Pair
 {
     Pair() : net(clock, {25, 0, 0, 0}), host(clock, 7), joiner(clock, 99)
     {
         host.program.module<NetworkPlay>() = {&net.host(), true, theCode, "1.0", {}};
-        host.program.module<Hosting>() = {27182, {QStringLiteral("192.168.1.20"), QStringLiteral("127.0.0.1")}};
+        host.program.module<Hosting>() = {27182, {QStringLiteral("192.0.2.20"), QStringLiteral("127.0.0.1")}};
         host.program.form<NetworkSession>();
         host.program.form<HostWindow>().Show();
         joiner.program.module<NetworkPlay>() = {nullptr, false, 0, "1.0", {}};
@@ -89,8 +74,8 @@ struct Pair
 
     doubles::VirtualScheduler clock;
     doubles::SimulatedNetwork net;
-    Game host;
-    Game joiner;
+    GameOnClock host;
+    GameOnClock joiner;
     QString asked;
     QString refuse;
 };
@@ -146,8 +131,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
-        QTest::newRow("IPv4") << QStringLiteral("192.168.1.20") << QStringLiteral("192.168.1.20") << int(defaultPort);
-        QTest::newRow("IPv4 and port") << QStringLiteral("10.0.0.2:4000") << QStringLiteral("10.0.0.2") << 4000;
+        QTest::newRow("IPv4") << QStringLiteral("192.0.2.20") << QStringLiteral("192.0.2.20") << int(defaultPort);
+        QTest::newRow("IPv4 and port") << QStringLiteral("198.51.100.2:4000") << QStringLiteral("198.51.100.2") << 4000;
         QTest::newRow("name") << QStringLiteral("game-box.example.org") << QStringLiteral("game-box.example.org")
                               << int(defaultPort);
         QTest::newRow("name and port") << QStringLiteral(" localhost:65535 ") << QStringLiteral("localhost") << 65535;
@@ -193,11 +178,11 @@ private slots:
     {
         Pair p;
         HostWindow &window = p.hostWindow();
-        QCOMPARE(window.lblAddresses.Caption(), QStringLiteral("192.168.1.20 port 27182\n127.0.0.1 port 27182"));
+        QCOMPARE(window.lblAddresses.Caption(), QStringLiteral("192.0.2.20 port 27182\n127.0.0.1 port 27182"));
         QCOMPARE(window.lblCode.Caption(), QStringLiteral("Join code: %1").arg(codeText(theCode)));
         QCOMPARE(window.lblStatus.Caption(), HostWindow::waitingText);
-        p.join(QStringLiteral("192.168.1.20"), codeText(theCode).toLower());
-        QCOMPARE(p.asked, QStringLiteral("192.168.1.20:27182"));
+        p.join(QStringLiteral("192.0.2.20"), codeText(theCode).toLower());
+        QCOMPARE(p.asked, QStringLiteral("192.0.2.20:27182"));
         QVERIFY(p.waitFor([&] { return window.lblStatus.Caption() == HostWindow::joinedText; }));
         QVERIFY(p.waitFor([&] { return p.joinWindow().lblStatus.Caption() == JoinWindow::joinedText; }));
         p.doBattle();
@@ -225,21 +210,21 @@ private slots:
         QFETCH(int, up);
         QFETCH(int, down);
         Pair p;
-        p.join(QStringLiteral("192.168.1.20"), codeText(theCode));
+        p.join(QStringLiteral("192.0.2.20"), codeText(theCode));
         QVERIFY(p.waitFor([&] { return p.hostWindow().lblStatus.Caption() == HostWindow::joinedText; }));
         p.doBattle();
         p.host.messages.clear();
         NetworkSession &session = p.joiner.program.form<NetworkSession>();
         QVERIFY(p.waitFor([&] { return session.stage() == Stage::Battling; }));
-        Game &pressing = atHost ? p.host : p.joiner;
+        GameOnClock &pressing = atHost ? p.host : p.joiner;
         auto &arena = pressing.program.form(arena::Form1);
         const float p1 = arena.imgP1.Top(), p2 = arena.imgP2.Top();
         for (int key : {up, up, down, up})
             pressing.program.keyUp(arena, key, 0);
-        const auto confirmed = [&](Game &game) { return game.program.form<NetworkSession>().battle()->confirmed(); };
+        const auto confirmed = [&](GameOnClock &game) { return game.program.form<NetworkSession>().battle()->confirmed(); };
         const arena::Tick from = std::max(confirmed(p.host), confirmed(p.joiner));
         QVERIFY(p.waitFor([&] { return std::min(confirmed(p.host), confirmed(p.joiner)) > from + 5; }));
-        for (Game *game : {&p.host, &p.joiner}) {
+        for (GameOnClock *game : {&p.host, &p.joiner}) {
             QCOMPARE(game->program.form(arena::Form1).imgP1.Top(), p1);
             QCOMPARE(game->program.form(arena::Form1).imgP2.Top(), p2);
         }
@@ -250,7 +235,7 @@ private slots:
     void melzinLeavingBeforeTheBattleIsTold()
     {
         Pair p;
-        p.join(QStringLiteral("192.168.1.20"), codeText(theCode));
+        p.join(QStringLiteral("192.0.2.20"), codeText(theCode));
         QVERIFY(p.waitFor([&] { return p.hostWindow().lblStatus.Caption() == HostWindow::joinedText; }));
         p.joiner.program.form<NetworkSession>().leave();
         QVERIFY(p.waitFor([&] { return p.hostWindow().lblStatus.Caption() == melzinLeftSentence; }, 5'000));
@@ -268,7 +253,7 @@ private slots:
         const auto &arena = p.host.program.form(arena::Form1);
         QCOMPARE(p.host.program.form<NetworkSession>().stage(), Stage::Waiting);
         QCOMPARE(arena.imgBall.Left(), 3840.f);
-        p.join(QStringLiteral("192.168.1.20:27182"), codeText(theCode));
+        p.join(QStringLiteral("192.0.2.20:27182"), codeText(theCode));
         QVERIFY(p.waitFor([&] { return p.joiner.program.isLoaded(arena::Form1) && p.joiner.program.form(arena::Form1).Visible(); }));
         QVERIFY(p.waitFor([&] { return arena.imgBall.Left() != 3840.f; }));
         QVERIFY(p.host.messages.prompts().isEmpty());
@@ -321,8 +306,8 @@ private slots:
         Pair p;
         if (cut)
             p.net.cut();
-        p.join(QStringLiteral("192.168.1.20"), code);
-        QCOMPARE(p.joinWindow().lblStatus.Caption(), QStringLiteral("Joining 192.168.1.20:27182..."));
+        p.join(QStringLiteral("192.0.2.20"), code);
+        QCOMPARE(p.joinWindow().lblStatus.Caption(), QStringLiteral("Joining 192.0.2.20:27182..."));
         QVERIFY(p.waitFor([&] { return p.joinWindow().lblStatus.Caption() == sentence; }, NetworkSession::reachMs + 1'000));
         QCOMPARE(p.joiner.messages.prompts(), QStringList{sentence});
         QCOMPARE(p.hostWindow().lblStatus.Caption(), HostWindow::waitingText);

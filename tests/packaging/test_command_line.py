@@ -185,6 +185,7 @@ def free_udp_port():
         return probe.getsockname()[1]
 
 
+NO_SUCH_NAME = "a" * 64 + ".invalid"
 HOST_LINE = re.compile(r"Network battle: port (\d+), join code ([A-Z0-9-]{7})\n")
 
 
@@ -315,8 +316,10 @@ CASES = [
                                           "zandrel: '[::1' is not an address or a host name")),
     ("--join an IPv6 address", one_line(["--join", "[::1]:27182", "7KX-M2Q"], 2,
                                         "zandrel: cannot join [::1]:27182: the game's network (ENet 1.3) carries IPv4 only")),
-    ("--join a name with no address", one_line(["--join", "no-such-host.invalid", "7KX-M2Q"], 2,
-                                               "zandrel: cannot join no-such-host.invalid:27182: no IPv4 address")),
+    # A label of 64 letters, one over the longest a name may have: the resolver refuses it without asking any server,
+    # so the test sends nothing beyond this computer.
+    ("--join a name with no address", one_line(["--join", NO_SUCH_NAME, "7KX-M2Q"], 2,
+                                               f"zandrel: cannot join {NO_SUCH_NAME}:27182: no IPv4 address")),
 ]
 
 failed = 0
